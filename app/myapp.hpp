@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "data/stores.hpp"
+
+namespace data {
+class Database;
+class FeedClient;
+}  // namespace data
+
+namespace app {
+
+// The one shared state of the app, created empty when first asked for and alive for the
+// whole run. It holds the stores (by their own names: myapp().powerball_data_info, ...).
+struct MyApp : data::Stores {
+  // Content metrics of the display profile and the letterbox margins, content units.
+  float W = 0, H = 0, ox = 0, oy = 0;
+  std::string fontBold;  // "Droid Sans Bold"
+
+  // The open favourites database (null until start-up opens it, or after it is closed).
+  std::unique_ptr<data::Database> db;
+  // The results server's client (set up at start-up).
+  std::unique_ptr<data::FeedClient> feed;
+
+  // Advertising settings.
+  std::string appID, bannerUnitID, interstitialUnitID;
+  // Store links (share).
+  std::string appStoreUrl, playStoreUrl;
+  // The device's preferred UI language as reported ("" when it reports none).
+  std::string loc_lang;
+
+  // The confirm dialog: title "Lumbora", the text, one button "Okay". Returns at once.
+  void ShowAlert(const std::string& text);
+
+  MyApp();
+  ~MyApp();
+};
+
+MyApp& myapp();
+
+// Globals beside myapp.
+inline std::string lang = "en";  // "en", "zh-Hant" or "zh-Hans"
+inline bool isTablet = false;
+inline float GUIScale = 1;
+
+}  // namespace app

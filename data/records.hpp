@@ -1,0 +1,49 @@
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/number.hpp"
+
+namespace data {
+
+// One past draw (results feed). Fields the record lacks are empty optionals.
+struct DrawRecord {
+  std::optional<Number> draw_no;
+  std::optional<std::string> draw_date;
+  std::array<std::optional<Number>, 20> no;    // no[0] is `no1`
+  std::array<std::optional<Number>, 2> supps;  // supps[0] is `supps1`
+
+  // Field by its feed name ("no7", "supps1", ...); nothing for other names.
+  const std::optional<Number>* number_field(std::string_view field) const;
+};
+
+// One prize division (prize feed).
+struct PrizeRecord {
+  std::optional<Number> prize_index;
+  std::optional<Number> div_prize;
+  std::optional<Number> winners;
+  std::optional<Number> comb_win;
+  std::optional<std::string> comb_sign;
+  std::optional<std::string> comb_supps;  // absent in some records
+};
+
+// How often one number has been drawn (hot-number feed).
+struct HotNumberRecord {
+  std::optional<Number> numbers;
+  std::optional<Number> total;
+};
+
+using DrawList = std::vector<DrawRecord>;
+using PrizeList = std::vector<PrizeRecord>;
+using HotList = std::vector<HotNumberRecord>;
+
+// Decoding: a body must be a non-empty JSON array of objects; anything else gives nothing.
+// Pure functions: any byte string may be thrown at them.
+std::optional<DrawList> decode_draws(std::string_view body);
+std::optional<PrizeList> decode_prizes(std::string_view body);
+std::optional<HotList> decode_hot_numbers(std::string_view body);
+
+}  // namespace data

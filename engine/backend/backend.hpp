@@ -1,0 +1,26 @@
+#pragma once
+#include <filesystem>
+
+#include "engine/core/geometry.hpp"
+
+namespace engine {
+
+class Group;
+class Display;
+class Runtime;
+
+// What differs between the window and headless: where events come from and where frames go.
+// Both draw the same tree through the same SDL_Renderer code.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual bool headless() const = 0;
+  // Window: turns SDL events into touches, keys (Escape/AC_Back = "back", F5 = shake), wheel,
+  // and quit. Headless: nothing.
+  virtual void pump_events(Runtime& rt) = 0;
+  virtual void present(const Group& stage, const Display& display, Color background) = 0;
+  virtual bool screenshot(const Group& stage, const Display& display, Color background,
+                          const std::filesystem::path& png) = 0;
+};
+
+}  // namespace engine

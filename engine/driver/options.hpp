@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/device/device.hpp"
+
+namespace engine {
+
+// The command line: the engine's own flags, and the app's deployment-setting overrides
+// (any other "--name value" that the app declared; see parse_options).
+struct Options {
+  bool headless = false;
+  std::filesystem::path resources;  // default: "resources" beside the binary
+  std::filesystem::path documents;  // default: default_documents_dir()
+  DeviceInfo device;
+  std::optional<std::string> script;  // a file, or "-" for standard input
+  std::string ca_file;
+  std::optional<uint64_t> seed;
+  bool share_popups = true;   // --share-popups yes|no: whether the share stand-in can show popups
+  bool ad_loads_succeed = true;  // --ad-loads yes|no
+  std::map<std::string, std::string> settings;  // the app's overrides, by flag name without "--"
+};
+
+// Parses argv. `app_settings` are the flag names (without "--") the app accepts as
+// overrides. Returns nothing and prints why on standard error for a bad command line.
+std::optional<Options> parse_options(int argc, char** argv, const std::vector<std::string>& app_settings);
+
+}  // namespace engine

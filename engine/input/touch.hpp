@@ -1,0 +1,44 @@
+#pragma once
+#include "engine/core/geometry.hpp"
+
+namespace engine {
+
+class Node;
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+struct TouchEvent {
+  TouchPhase phase = TouchPhase::Began;
+  Point pos;     // absolute content units
+  Point start;   // where this touch began
+  Node* target = nullptr;  // the node receiving it
+  int finger = 0;
+};
+
+class Group;
+
+// Delivers touches to the display tree: a press is hit-tested top-down on visible nodes
+// with a touch handler (the last drawn first); the first handler that returns true takes the
+// touch and receives its moves and its end or cancel.
+class Input {
+ public:
+  explicit Input(Group& stage) : stage_(stage) {}
+  void touch(TouchPhase phase, Point pos, int finger = 0);
+  // Hands the rest of a touch to another node (a scroll view taking over a drag from a
+  // button inside it): the current owner gets Cancelled, the new one a Began at `ev.pos`.
+  void take_focus(Node& new_owner, const TouchEvent& ev);
+  Node* focus(int finger = 0) const;
+  // The topmost visible node with a touch handler at a point, or null.
+  Node* hit_test(Point pos) const;
+
+ private:
+  Group& stage_;
+  struct Claim {
+    Node* node = nullptr;
+    Point start;
+    bool active = false;
+  };
+  Claim claims_[10];
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/lifetime.hpp"
+
+namespace engine {
+
+struct HttpResponse {
+  bool error = false;   // no response could be obtained (network, TLS, time-out, too big)
+  long status = 0;      // the HTTP status when a response arrived
+  std::string body;
+  std::string error_message;  // for the developer when error is set
+};
+
+struct HttpSettings {
+  std::string ca_file;                 // extra trust (tests); empty: the system's store only
+  long idle_timeout_s = 60;            // give up when nothing arrives for this long
+  long max_redirects = 5;              // followed only to https
+  size_t max_body_bytes = 32u << 20;   // a larger body is a failure
+};
+
+// HTTPS GET on one worker thread (libcurl multi); TLS is always verified. Completions are
+// queued and delivered on the main thread by deliver_completions(), which the event loop
+// calls every turn. A completion whose owner is gone is dropped.
+class HttpClient {
+ public:
+  using Completion = std::function<void(const HttpResponse&)>;
+  explicit HttpClient(HttpSettings settings = {});
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  void get(std::string url, Completion completion, Guard owner = {});
+  // Runs the completions of finished requests; returns how many ran.
+  size_t deliver_completions();
+  // Requests issued whose completion has not been delivered yet.
+  size_t in_flight() const;
+  // Blocks until a completion is ready to deliver or the time is up.
+  bool wait_for_completion(std::chrono::milliseconds max);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Percent-encodes a query value (everything but unreserved characters).
+std::string url_encode(std::string_view value);
+
+}  // namespace engine

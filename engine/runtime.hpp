@@ -1,0 +1,125 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/geometry.hpp"
+#include "engine/core/random.hpp"
+#include "engine/device/device.hpp"
+#include "engine/device/services.hpp"
+#include "engine/display/node.hpp"
+#include "engine/driver/options.hpp"
+#include "engine/files/files.hpp"
+#include "engine/input/touch.hpp"
+#include "engine/net/http.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/time/timers.hpp"
+#include "engine/widgets/dialogs.hpp"
+
+namespace engine {
+
+class Backend;
+
+// Everything the platform offers, in one place. There is one Runtime per run; screens reach
+// it through rt().
+//
+// The stage holds four layers, bottom to top: scenes, the overlay, the top layer (what
+// outlives scenes: tab bar, banner) and dialogs.
+class Runtime {
+ public:
+  explicit Runtime(const Options& options);  // headless unless options say otherwise
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  const Options& options() const { return options_; }
+  const DeviceInfo& device() const { return options_.device; }
+  const Folders& folders() const { return folders_; }
+  Display& display() { return display_; }
+
+  Group& stage() { return stage_; }
+  Group& scene_layer() { return *scene_layer_; }
+  Group& overlay_layer() { return *overlay_layer_; }
+  Group& top_layer() { return *top_layer_; }
+  Group& dialog_layer() { return *dialog_layer_; }
+
+  SceneManager& scenes() { return *scenes_; }
+  Input& input() { return *input_; }
+  Timers& timers() { return timers_; }
+  Tweens& tweens() { return tweens_; }
+  Events& events() { return events_; }
+  HttpClient& http() { return *http_; }
+  Random& random() { return random_; }
+  Dialogs& dialogs() { return *dialogs_; }
+  Ads& ads() { return *ads_; }
+  Share& share() { return *share_; }
+  SystemUi& system_ui() { return system_ui_; }
+
+  void set_background(Color color) { background_ = color; }
+  Color background() const { return background_; }
+
+  // The loop's clock: virtual when headless.
+  int64_t now_us() const { return now_us_; }
+  double now_ms() const { return now_us_ / 1000.0; }
+
+  // One turn of the event loop at the clock's current time: input, network completions,
+  // due timers, tweens, the frame tick when one is due, table updates, drawing (window only),
+  // then the removed nodes are destroyed.
+  void run_turn();
+  // Headless: lets `ms` of virtual time pass, running everything due in order.
+  void advance(double ms);
+  // Brings lazily built parts of the tree up to date (table rows); before a dump or a hit test.
+  void update_layout();
+
+  void quit() { quit_ = true; }
+  bool quitting() const { return quit_; }
+
+  // Renders the whole screen, letterbox included, at the device's pixel size.
+  bool screenshot(const std::filesystem::path& png);
+  // The driver's dump of the state; the app adds its own fields (lang, display).
+  std::function<void(nlohmann::json&)> dump_extra;
+  // The dump as the driver writes it.
+  nlohmann::json dump();
+
+  Backend& backend() { return *backend_; }
+
+ private:
+  Options options_;
+  Folders folders_;
+  Display display_;
+  Group stage_;
+  Group *scene_layer_, *overlay_layer_, *top_layer_, *dialog_layer_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::unique_ptr<Input> input_;
+  Timers timers_;
+  Tweens tweens_;
+  Events events_;
+  std::unique_ptr<HttpClient> http_;
+  Random random_;
+  std::unique_ptr<Dialogs> dialogs_;
+  std::unique_ptr<Ads> ads_;
+  std::unique_ptr<Share> share_;
+  SystemUi system_ui_;
+  std::unique_ptr<Backend> backend_;
+  Color background_ = Color::black();
+  int64_t now_us_ = 0;
+  int64_t next_frame_us_ = 0;
+  uint64_t frame_index_ = 0;
+  bool quit_ = false;
+};
+
+// The one runtime of this run. Valid while a Runtime exists.
+Runtime& rt();
+bool has_runtime();
+
+// Runs an app: parses the command line, creates the runtime (window or headless), calls
+// `start`, then runs the loop until quit — driven by the script when one is given.
+// Returns the process exit code.
+int run_app(int argc, char** argv, const std::vector<std::string>& app_settings,
+            const std::function<void(Runtime&)>& start);
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "engine/core/lifetime.hpp"
+
+namespace engine {
+
+class Node;
+
+using TimerId = uint64_t;
+
+// One-shot and repeating timers on the loop's clock. A timer whose owner is gone is dropped
+// without firing; a default Guard means "outlive every scene".
+class Timers {
+ public:
+  TimerId after(double ms, std::function<void()> fn, Guard owner = {});
+  // Fires every `ms`; `times` 0 means until cancelled.
+  TimerId every(double ms, std::function<void()> fn, Guard owner = {}, int times = 0);
+  void cancel(TimerId id);
+  bool pending(TimerId id) const;
+
+  // Loop side: the earliest due time (µs), and firing everything due up to `now_us`,
+  // in due order (ties in creation order).
+  std::optional<int64_t> next_due_us() const;
+  void fire_due(int64_t now_us);
+  void set_now(int64_t now_us) { now_us_ = now_us; }
+  size_t size() const;
+
+  struct Impl;
+  Timers();
+  ~Timers();
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  int64_t now_us_ = 0;
+};
+
+enum class Easing { Linear, OutQuad, InOutQuad };
+
+struct TweenSpec {
+  std::optional<float> alpha, x, y;  // targets; unset ones do not move
+  double ms = 0;
+  double delay_ms = 0;
+  Easing easing = Easing::Linear;
+  std::function<void()> on_complete;
+};
+
+using TweenId = uint64_t;
+
+// Value animation of a node's opacity and position over a duration. A tween dies with its
+// node; cancel stops it where it is.
+class Tweens {
+ public:
+  TweenId to(Node& node, TweenSpec spec);
+  void cancel(TweenId id);
+  void cancel_all(const Node& node);
+  bool running(TweenId id) const;
+  void advance(int64_t now_us);  // loop side
+  size_t size() const;
+
+  struct Impl;
+  Tweens();
+  ~Tweens();
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+using ListenerId = uint64_t;
+
+struct KeyEvent {
+  std::string_view key;  // "back", ...
+  bool down = true;
+};
+
+// Runtime events that screens listen for. Each listener may carry an owner Guard.
+class Events {
+ public:
+  ListenerId on_frame(std::function<void(double dt_ms)> fn, Guard owner = {});
+  ListenerId on_key(std::function<void(const KeyEvent&)> fn, Guard owner = {});
+  ListenerId on_shake(std::function<void()> fn, Guard owner = {});
+  ListenerId on_exit(std::function<void()> fn, Guard owner = {});
+  void remove(ListenerId id);
+
+  // Loop side.
+  void dispatch_frame(double dt_ms);
+  void dispatch_key(const KeyEvent& ev);
+  void dispatch_shake();
+  void dispatch_exit();
+  size_t frame_listener_count() const;
+
+  struct Impl;
+  Events();
+  ~Events();
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

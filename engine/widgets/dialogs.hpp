@@ -1,0 +1,56 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/display/node.hpp"
+
+namespace engine {
+
+// A native-style alert: title, message, a row of buttons. Non-blocking: it is added to the
+// dialog layer and the loop keeps running; pressing a button closes it and calls back with
+// the button's index (0 for the first). It swallows every touch outside itself.
+struct AlertSpec {
+  std::string title;
+  std::string message;
+  std::vector<std::string> buttons;
+  std::function<void(int index)> on_close;
+};
+
+// The themed confirm dialog: title and message with one button, each with an icon, at a
+// width and scale the caller gives.
+struct ConfirmSpec {
+  std::string title;
+  std::string message;
+  std::string button;
+  std::string title_icon;   // image path, may be empty
+  std::string button_icon;  // image path, may be empty
+  float width = 0;          // content units
+  float scale = 1;
+  std::function<void()> on_close;
+};
+
+using DialogId = uint64_t;
+
+class Dialogs {
+ public:
+  explicit Dialogs(Group& dialog_layer, const class Display& display)
+      : layer_(dialog_layer), display_(display) {}
+  DialogId alert(AlertSpec spec);
+  DialogId confirm(ConfirmSpec spec);
+  void close(DialogId id);
+  size_t open_count() const;
+
+  // The platform's activity indicator (a spinner over everything, not modal).
+  void set_activity_indicator(bool on);
+  bool activity_indicator() const;
+
+ private:
+  Group& layer_;
+  const Display& display_;
+  std::vector<std::pair<DialogId, NodeRef<Group>>> open_;
+  DialogId next_id_ = 1;
+  NodeRef<Group> indicator_;
+};
+
+}  // namespace engine
