@@ -1,5 +1,7 @@
 #pragma once
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "engine/core/geometry.hpp"
 
@@ -22,5 +24,11 @@ class Backend {
   virtual bool screenshot(const Group& stage, const Display& display, Color background,
                           const std::filesystem::path& png) = 0;
 };
+
+// Renders into a software surface of the device's pixel size; nothing is shown.
+std::unique_ptr<Backend> make_headless_backend(const Display& display);
+// A desktop window showing the device's pixels at a zoom that fits the desktop.
+// Returns null (and logs why) when no window can be opened.
+std::unique_ptr<Backend> make_window_backend(const Display& display, const std::string& title);
 
 }  // namespace engine

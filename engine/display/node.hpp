@@ -64,6 +64,13 @@ class Node {
 
   const Lifetime& life() const { return life_; }
 
+  // Called by the runtime on every node of the stage, parents before children: layout()
+  // before each draw, dump and hit test (a table builds the rows that came into view);
+  // on_frame() once per frame tick (a scroll view's inertia). Neither may touch other
+  // parts of the tree than the node's own subtree.
+  virtual void layout() {}
+  virtual void on_frame(double dt_ms) { (void)dt_ms; }
+
  private:
   friend class Group;
   Group* parent_ = nullptr;
