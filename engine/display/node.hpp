@@ -45,6 +45,9 @@ class Node {
   // Touch handler: return true to take the touch; the node then receives the rest of it
   // (moves, the end or a cancel). Nodes without one are not touched.
   std::function<bool(const TouchEvent&)> on_touch;
+  // Mouse-wheel handler (scrolling views): `units` > 0 scrolls the content up (shows what is
+  // further down). Return true when taken.
+  std::function<bool(float units)> on_wheel;
 
   Group* parent() const { return parent_; }
   // Bounds in the parent's coordinates (top-left and size, scale applied).

@@ -28,6 +28,8 @@ class Input {
   // button inside it): the current owner gets Cancelled, the new one a Began at `ev.pos`.
   void take_focus(Node& new_owner, const TouchEvent& ev);
   Node* focus(int finger = 0) const;
+  // The mouse wheel over a point: offered top-down to visible nodes with a wheel handler.
+  void wheel(Point pos, float units);
   // The topmost visible node with a touch handler at a point, or null.
   Node* hit_test(Point pos) const;
 
