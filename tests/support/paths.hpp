@@ -7,4 +7,7 @@ std::filesystem::path binary_dir();    // the CMake build folder
 std::filesystem::path source_dir();    // the repository
 std::filesystem::path resource_dir();  // build/resources
 std::filesystem::path app_binary();    // build/lumbora
+// The test CA and certificates made by tools/make-test-ca.sh: ca.pem, server.pem/.key
+// (127.0.0.1, localhost), otherhost.pem/.key, unknown-ca.pem, untrusted.pem/.key.
+std::filesystem::path test_ca_dir();
 }  // namespace testing_support

@@ -1,0 +1,237 @@
+// HttpClient against a real local HTTPS server: trust, host names, caps, redirects, and
+// delivery of completions on the caller's thread only while their owner lives.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "engine/net/http.hpp"
+#include "tests/support/paths.hpp"
+
+namespace {
+using namespace std::chrono_literals;
+using engine::HttpClient;
+using engine::HttpResponse;
+using engine::HttpSettings;
+
+std::string ca(const char* file) { return (testing_support::test_ca_dir() / file).string(); }
+
+// An HTTPS server on 127.0.0.1 with a chosen certificate, running on its own thread.
+class LocalServer {
+ public:
+  explicit LocalServer(const char* cert = "server")
+      : server_(ca((std::string(cert) + ".pem").c_str()).c_str(),
+                ca((std::string(cert) + ".key").c_str()).c_str()) {
+    server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("[{\"a\":1}]", "application/json");
+    });
+    server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 404;
+      res.set_content("not here", "text/plain");
+    });
+    server_.Get("/big", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::string(std::stoul(req.get_param_value("n")), 'x'), "text/plain");
+    });
+    server_.Get("/big-chunked", [](const httplib::Request& req, httplib::Response& res) {
+      const size_t n = std::stoul(req.get_param_value("n"));
+      res.set_chunked_content_provider("text/plain", [n](size_t, httplib::DataSink& sink) {
+        const std::string piece(1024, 'y');
+        for (size_t sent = 0; sent < n; sent += piece.size()) {
+          sink.write(piece.data(), std::min(piece.size(), n - sent));
+        }
+        sink.done();
+        return true;
+      });
+    });
+    server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(3s);
+      res.set_content("late", "text/plain");
+    });
+    server_.Get("/loop", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect(url("/loop"));
+    });
+    server_.Get("/to-hello", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect(url("/hello"));
+    });
+    server_.Get("/to-plain-http", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("http://127.0.0.1:9/hello");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+  }
+  ~LocalServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string url(const std::string& path) const {
+    return "https://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+ private:
+  httplib::SSLServer server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// Issues one GET and runs the loop until its completion has been delivered.
+std::optional<HttpResponse> fetch(HttpClient& client, const std::string& url) {
+  std::optional<HttpResponse> got;
+  client.get(url, [&](const HttpResponse& r) { got = r; });
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (client.in_flight() > 0 && std::chrono::steady_clock::now() < deadline) {
+    client.wait_for_completion(100ms);
+    client.deliver_completions();
+  }
+  return got;
+}
+
+HttpSettings trusting_test_ca() {
+  HttpSettings settings;
+  settings.ca_file = ca("ca.pem");
+  return settings;
+}
+
+TEST(HttpClient, ResponsesArriveWithStatusAndBody) {
+  LocalServer server;
+  HttpClient client(trusting_test_ca());
+
+  auto ok = fetch(client, server.url("/hello"));
+  ASSERT_TRUE(ok);
+  EXPECT_FALSE(ok->error) << ok->error_message;
+  EXPECT_EQ(ok->status, 200);
+  EXPECT_EQ(ok->body, "[{\"a\":1}]");
+
+  // A status outside 2xx is still a response: the caller decides what it means.
+  auto missing = fetch(client, server.url("/missing"));
+  ASSERT_TRUE(missing);
+  EXPECT_FALSE(missing->error);
+  EXPECT_EQ(missing->status, 404);
+  EXPECT_EQ(missing->body, "not here");
+}
+
+TEST(HttpClient, UntrustedPeersFail) {
+  struct Case {
+    const char* name;
+    const char* cert;
+  };
+  for (const Case& c : {Case{"certificate from an unknown CA", "untrusted"},
+                        Case{"certificate for another host name", "otherhost"}}) {
+    SCOPED_TRACE(c.name);
+    LocalServer server(c.cert);
+    HttpClient client(trusting_test_ca());
+    auto r = fetch(client, server.url("/hello"));
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->error);
+    EXPECT_TRUE(r->body.empty());
+    EXPECT_FALSE(r->error_message.empty());
+  }
+}
+
+TEST(HttpClient, WithoutTheTestCaTheLocalServerIsNotTrusted) {
+  LocalServer server;
+  HttpClient client;  // the system's store only
+  auto r = fetch(client, server.url("/hello"));
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->error);
+}
+
+TEST(HttpClient, BodiesOverTheCapFail) {
+  LocalServer server;
+  HttpSettings settings = trusting_test_ca();
+  settings.max_body_bytes = 4096;
+  HttpClient client(settings);
+  struct Case {
+    std::string path;
+    bool error;
+  };
+  for (const Case& c : {Case{"/big?n=4096", false}, Case{"/big?n=4097", true},
+                        Case{"/big-chunked?n=4096", false}, Case{"/big-chunked?n=20000", true}}) {
+    SCOPED_TRACE(c.path);
+    auto r = fetch(client, server.url(c.path));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->error, c.error) << r->error_message;
+    if (!c.error) {
+      EXPECT_EQ(r->body.size(), 4096u);
+    }
+  }
+}
+
+TEST(HttpClient, RedirectsOnlyToHttpsAndOnlyAFew) {
+  LocalServer server;
+  HttpClient client(trusting_test_ca());
+  auto followed = fetch(client, server.url("/to-hello"));
+  ASSERT_TRUE(followed);
+  EXPECT_FALSE(followed->error) << followed->error_message;
+  EXPECT_EQ(followed->body, "[{\"a\":1}]");
+
+  for (const char* path : {"/loop", "/to-plain-http"}) {
+    SCOPED_TRACE(path);
+    auto r = fetch(client, server.url(path));
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->error);
+  }
+}
+
+TEST(HttpClient, PlainHttpIsRefused) {
+  HttpClient client(trusting_test_ca());
+  auto r = fetch(client, "http://127.0.0.1:9/hello");
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->error);
+}
+
+TEST(HttpClient, GivesUpWhenNothingArrives) {
+  LocalServer server;
+  HttpSettings settings = trusting_test_ca();
+  settings.idle_timeout_s = 1;
+  HttpClient client(settings);
+  auto r = fetch(client, server.url("/slow"));
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->error);
+}
+
+TEST(HttpClient, CompletionsRunOnTheCallersThreadOnlyForLiveOwners) {
+  LocalServer server;
+  HttpClient client(trusting_test_ca());
+  const auto caller = std::this_thread::get_id();
+  int kept = 0;
+  int dropped = 0;
+  std::thread::id ran_on;
+  auto scene = std::make_unique<engine::Lifetime>();
+  client.get(server.url("/hello"), [&](const HttpResponse&) { ++dropped; }, *scene);
+  client.get(server.url("/hello"), [&](const HttpResponse&) {
+    ++kept;
+    ran_on = std::this_thread::get_id();
+  });
+  scene.reset();  // the owner goes before its answer arrives
+  EXPECT_EQ(client.in_flight(), 2u);
+
+  // Nothing runs until the loop asks for it, however long the answers have been waiting.
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(kept, 0);
+
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (client.in_flight() > 0 && std::chrono::steady_clock::now() < deadline) {
+    client.wait_for_completion(100ms);
+    client.deliver_completions();
+  }
+  EXPECT_EQ(kept, 1);
+  EXPECT_EQ(dropped, 0);
+  EXPECT_EQ(ran_on, caller);
+}
+
+TEST(UrlEncode, KeepsOnlyUnreservedCharacters) {
+  struct Case {
+    std::string in, out;
+  };
+  for (const Case& c : {Case{"1234", "1234"}, Case{"aZ-_.~", "aZ-_.~"},
+                        Case{"12&type=3", "12%26type%3D3"}, Case{"a b/c?", "a%20b%2Fc%3F"},
+                        Case{"期", "%E6%9C%9F"}, Case{"", ""}}) {
+    EXPECT_EQ(engine::url_encode(c.in), c.out) << c.in;
+  }
+}
+
+}  // namespace
