@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "app/language.hpp"
 #include "data/stores.hpp"
 
 namespace data {
@@ -23,6 +24,8 @@ struct MyApp : data::Stores {
   // The results server's client (set up at start-up).
   std::unique_ptr<data::FeedClient> feed;
 
+  // The results server's base address (scheme and host).
+  std::string feedBase;
   // Advertising settings.
   std::string appID, bannerUnitID, interstitialUnitID;
   // Store links (share).
@@ -40,7 +43,6 @@ struct MyApp : data::Stores {
 MyApp& myapp();
 
 // Globals beside myapp.
-inline std::string lang = "en";  // "en", "zh-Hant" or "zh-Hans"
 inline bool isTablet = false;
 inline float GUIScale = 1;
 
