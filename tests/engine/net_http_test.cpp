@@ -77,15 +77,20 @@ class LocalServer {
   std::thread thread_;
 };
 
-// Issues one GET and runs the loop until its completion has been delivered.
-std::optional<HttpResponse> fetch(HttpClient& client, const std::string& url) {
-  std::optional<HttpResponse> got;
-  client.get(url, [&](const HttpResponse& r) { got = r; });
+// Runs the loop's network step until every request issued has been delivered.
+void drain(HttpClient& client) {
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (client.in_flight() > 0 && std::chrono::steady_clock::now() < deadline) {
     client.wait_for_completion(100ms);
     client.deliver_completions();
   }
+}
+
+// Issues one GET and runs the loop until its completion has been delivered.
+std::optional<HttpResponse> fetch(HttpClient& client, const std::string& url) {
+  std::optional<HttpResponse> got;
+  client.get(url, [&](const HttpResponse& r) { got = r; });
+  drain(client);
   return got;
 }
 
@@ -213,11 +218,7 @@ TEST(HttpClient, CompletionsRunOnTheCallersThreadOnlyForLiveOwners) {
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(kept, 0);
 
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (client.in_flight() > 0 && std::chrono::steady_clock::now() < deadline) {
-    client.wait_for_completion(100ms);
-    client.deliver_completions();
-  }
+  drain(client);
   EXPECT_EQ(kept, 1);
   EXPECT_EQ(dropped, 0);
   EXPECT_EQ(ran_on, caller);
