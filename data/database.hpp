@@ -1,0 +1,48 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace data {
+
+// A saved favourite set as read back from the table `draw`. draw_date is not carried.
+struct FavouriteRecord {
+  int64_t draw_no = 0;
+  int draw_type = 0;
+  std::array<std::optional<int64_t>, 10> no;  // no[0] is `no1`; empty where nothing is stored
+};
+
+// The favourites store: the open connection to db.sqlite and its three operations. The app
+// never creates, alters or drops a table; the seed file already holds `draw`.
+class Database {
+ public:
+  // Opens an existing database file for reading and writing; nothing when it cannot be opened
+  // (a missing file is not created).
+  static std::unique_ptr<Database> open(const std::filesystem::path& file);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Adds one row: draw_type and the values for no1 onward (at most ten; fewer leave the rest
+  // empty). False when nothing was written.
+  bool save_favourite(int draw_type, std::span<const int> numbers);
+  // Every row, in draw_no order; empty when there are none (or the table cannot be read).
+  std::vector<FavouriteRecord> list_favourites();
+  // Removes the row with that draw_no (none: nothing changes). False when the statement failed.
+  bool delete_favourite(int64_t draw_no);
+
+  sqlite3* handle() const { return db_; }
+
+ private:
+  explicit Database(sqlite3* db) : db_(db) {}
+  sqlite3* db_;
+};
+
+}  // namespace data

@@ -1,0 +1,113 @@
+#include "data/feed_client.hpp"
+
+#include "data/catalogue.hpp"
+#include "engine/core/log.hpp"
+#include "engine/files/files.hpp"
+
+namespace data {
+
+namespace {
+constexpr int kKeno = 7;
+constexpr int kMonWed = 2;
+}  // namespace
+
+FeedClient::FeedClient(engine::HttpClient& http, Stores& stores, std::filesystem::path documents,
+                       std::string base_url)
+    : http_(http), stores_(stores), documents_(std::move(documents)), base_(std::move(base_url)) {
+  while (!base_.empty() && base_.back() == '/') base_.pop_back();
+}
+
+std::string FeedClient::results_path(int draw_type) {
+  // Monday & Wednesday Lotto has a path of its own, without a query.
+  if (draw_type == kMonWed) return "/lumbora/data/drawresult.php";
+  return "/lumbora/data/aus_draw_result_by_type.php?&draw_type=" + std::to_string(draw_type);
+}
+
+std::string FeedClient::hot_path(int draw_type) {
+  return "/lumbora/hotcoldnumber.php?&draw_type=" + std::to_string(draw_type);
+}
+
+std::string FeedClient::prize_path(int draw_type, std::string_view draw_no) {
+  return "/lumbora/data/get_prize_info.php?&draw_type=" + std::to_string(draw_type) +
+         "&draw_no=" + engine::url_encode(draw_no);
+}
+
+void FeedClient::init_data() {
+  for (int code : {1, 3, 4, 5, 6, 7, 2}) {
+    request(Feed::results, code, results_path(code));
+    if (game(code)->has_hot_numbers()) request(Feed::hot, code, hot_path(code));
+  }
+}
+
+bool FeedClient::fetch_prizes(int draw_type, std::string_view draw_no) {
+  const GameEntry* entry = game(draw_type);
+  if (!entry || !entry->has_prizes()) return false;
+  request(Feed::prizes, draw_type, prize_path(draw_type, draw_no));
+  return true;
+}
+
+void FeedClient::request(Feed feed, int draw_type, std::string path) {
+  std::string url = base_ + path;
+  http_.get(
+      std::move(url),
+      [this, feed, draw_type, path = std::move(path)](const engine::HttpResponse& response) {
+        complete(feed, draw_type, path, response);
+      },
+      engine::Guard(life_));
+}
+
+namespace {
+
+// Replaces the store and the cache file with a decoded answer; false when it does not decode.
+template <class List, class Decode>
+bool apply(List& store, const std::filesystem::path& cache, const std::string& body,
+           Decode decode, size_t& count) {
+  std::optional<List> list = decode(body);
+  if (!list) return false;
+  store = std::move(*list);
+  count = store.size();
+  // A cache that cannot be written keeps its old content; the store is already replaced.
+  engine::replace_file_atomically(cache, body);
+  return true;
+}
+
+}  // namespace
+
+void FeedClient::complete(Feed feed, int draw_type, const std::string& path,
+                          const engine::HttpResponse& response) {
+  auto fail = [&](const std::string& why) {
+    engine::log("Network error!");
+    engine::log(why + ": " + path);
+  };
+  if (response.error) {
+    return fail(response.error_message.empty() ? std::string("no answer")
+                                               : "no answer (" + response.error_message + ")");
+  }
+  if (response.status < 200 || response.status > 299)
+    return fail("HTTP status " + std::to_string(response.status));
+
+  const GameEntry& entry = *game(draw_type);
+  size_t count = 0;
+  bool ok = false;
+  std::string_view log_name;
+  switch (feed) {
+    case Feed::results:
+      ok = apply(stores_.*entry.results_store, documents_ / entry.results_cache, response.body,
+                 decode_draws, count);
+      if (draw_type != kKeno) log_name = entry.results_store_name;
+      break;
+    case Feed::prizes:
+      ok = apply(stores_.*entry.prize_store, documents_ / entry.prize_cache, response.body,
+                 decode_prizes, count);
+      log_name = entry.prize_store_name;
+      break;
+    case Feed::hot:
+      ok = apply(stores_.*entry.hot_store, documents_ / entry.hot_cache, response.body,
+                 decode_hot_numbers, count);
+      break;
+  }
+  if (!ok) return fail("answer is not a non-empty JSON array of objects");
+  if (!log_name.empty()) engine::log(std::string(log_name) + ":" + std::to_string(count));
+}
+
+}  // namespace data

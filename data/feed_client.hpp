@@ -1,0 +1,49 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "data/stores.hpp"
+#include "engine/core/lifetime.hpp"
+#include "engine/net/http.hpp"
+
+namespace data {
+
+// The results server's client. Each answer that decodes replaces its store whole and its cache
+// file (atomically, with the answer's bytes); anything else is a failure that logs
+// "Network error!" and leaves store and cache as they were.
+class FeedClient {
+ public:
+  FeedClient(engine::HttpClient& http, Stores& stores, std::filesystem::path documents,
+             std::string base_url);
+  FeedClient(const FeedClient&) = delete;
+  FeedClient& operator=(const FeedClient&) = delete;
+
+  // The thirteen results and hot-number requests, all in flight at once, in the fixed order:
+  // results 1, hot 1, results 3, hot 3, 4, 5 and 6 likewise, results 7, results 2, hot 2.
+  void init_data();
+  // The prize divisions of one draw of a game with prizes (codes 1 to 6); false for others.
+  // The draw number is sent as delivered by the results feed, percent-encoded.
+  bool fetch_prizes(int draw_type, std::string_view draw_no);
+
+  // Request paths (with their queries), as sent.
+  static std::string results_path(int draw_type);
+  static std::string hot_path(int draw_type);
+  static std::string prize_path(int draw_type, std::string_view draw_no);
+
+  const std::string& base_url() const { return base_; }
+
+ private:
+  enum class Feed { results, prizes, hot };
+  void request(Feed feed, int draw_type, std::string path);
+  void complete(Feed feed, int draw_type, const std::string& path,
+                const engine::HttpResponse& response);
+
+  engine::HttpClient& http_;
+  Stores& stores_;
+  std::filesystem::path documents_;
+  std::string base_;
+  engine::Lifetime life_;  // completions after this client is gone do nothing
+};
+
+}  // namespace data

@@ -1,0 +1,207 @@
+#include "data/records.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <simdjson.h>
+
+namespace data {
+namespace od = simdjson::ondemand;
+
+namespace {
+
+// The number field of a record by its feed name, for reading and for filling.
+template <class R>
+auto number_slot(R& r, std::string_view field) -> decltype(&r.draw_no) {
+  auto index = [&](std::string_view prefix, size_t count) -> int {
+    if (!field.starts_with(prefix)) return -1;
+    std::string_view digits = field.substr(prefix.size());
+    if (digits.empty() || digits.front() == '0') return -1;
+    int n = 0;
+    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec != std::errc() || ptr != digits.data() + digits.size()) return -1;
+    return n >= 1 && static_cast<size_t>(n) <= count ? n - 1 : -1;
+  };
+  if (field == "draw_no") return &r.draw_no;
+  if (int i = index("supps", r.supps.size()); i >= 0) return &r.supps[static_cast<size_t>(i)];
+  if (int i = index("no", r.no.size()); i >= 0) return &r.no[static_cast<size_t>(i)];
+  return nullptr;
+}
+
+// On-Demand reads lazily: a value that is skipped is checked only for its structure. Walking
+// every value we do not keep makes a body decode only when it is valid JSON throughout, so
+// nothing invalid ever reaches a cache file.
+bool consume(od::value value) {
+  od::json_type type;
+  if (value.type().get(type)) return false;
+  switch (type) {
+    case od::json_type::object: {
+      od::object object;
+      if (value.get_object().get(object)) return false;
+      for (auto field : object) {
+        std::string_view key;
+        od::value inner;
+        if (field.unescaped_key().get(key) || field.value().get(inner) || !consume(inner))
+          return false;
+      }
+      return true;
+    }
+    case od::json_type::array: {
+      od::array array;
+      if (value.get_array().get(array)) return false;
+      for (auto element : array) {
+        od::value inner;
+        if (element.get(inner) || !consume(inner)) return false;
+      }
+      return true;
+    }
+    case od::json_type::string: {
+      std::string_view s;
+      return !value.get_string().get(s);
+    }
+    case od::json_type::number: {
+      od::number n;
+      return !value.get_number().get(n);
+    }
+    case od::json_type::boolean: {
+      bool b;
+      return !value.get_bool().get(b);
+    }
+    case od::json_type::null:
+      return value.is_null();
+  }
+  return false;
+}
+
+std::string_view trimmed(std::string_view token) {
+  while (!token.empty() && (token.back() == ' ' || token.back() == '\n' || token.back() == '\r' ||
+                            token.back() == '\t'))
+    token.remove_suffix(1);
+  return token;
+}
+
+// A feed number: a JSON string as is, a JSON number as its token. A JSON null is a field
+// without a value; any other kind (true, an object) is kept as nothing too. `ok` turns false
+// when the value is not valid JSON.
+std::optional<Number> read_number(od::value value, bool& ok) {
+  od::json_type type;
+  if (value.type().get(type)) return ok = false, std::nullopt;
+  if (type == od::json_type::string) {
+    std::string_view s;
+    if (value.get_string().get(s)) return ok = false, std::nullopt;
+    return Number::from_text(std::string(s));
+  }
+  if (type == od::json_type::number) {
+    std::string_view token;
+    od::number n;
+    token = value.raw_json_token();
+    if (value.get_number().get(n))
+      return ok = false, std::nullopt;
+    Number number{std::string(trimmed(token)), std::nullopt};
+    if (n.is_int64()) {
+      number.value = n.get_int64();
+    } else if (n.is_uint64()) {
+      // Too large to compare with any ball: shown, never matched.
+    } else {
+      double d = n.get_double();
+      if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
+        number.value = static_cast<int64_t>(d);
+    }
+    return number;
+  }
+  if (!consume(value)) ok = false;
+  return std::nullopt;
+}
+
+std::optional<std::string> read_text(od::value value, bool& ok) {
+  od::json_type type;
+  if (value.type().get(type)) return ok = false, std::nullopt;
+  if (type == od::json_type::string) {
+    std::string_view s;
+    if (value.get_string().get(s)) return ok = false, std::nullopt;
+    return std::string(s);
+  }
+  if (type == od::json_type::number) {
+    auto n = read_number(value, ok);
+    if (n) return n->text;
+    return std::nullopt;
+  }
+  if (!consume(value)) ok = false;
+  return std::nullopt;
+}
+
+// Fills one record from one object's field; false when the field's value is not valid JSON.
+bool read_field(DrawRecord& r, std::string_view key, od::value value) {
+  bool ok = true;
+  if (key == "draw_date") {
+    r.draw_date = read_text(value, ok);
+  } else if (auto* slot = number_slot(r, key)) {
+    *slot = read_number(value, ok);
+  } else {
+    ok = consume(value);
+  }
+  return ok;
+}
+
+bool read_field(PrizeRecord& r, std::string_view key, od::value value) {
+  bool ok = true;
+  if (key == "prize_index") r.prize_index = read_number(value, ok);
+  else if (key == "div_prize") r.div_prize = read_number(value, ok);
+  else if (key == "winners") r.winners = read_number(value, ok);
+  else if (key == "comb_win") r.comb_win = read_number(value, ok);
+  else if (key == "comb_sign") r.comb_sign = read_text(value, ok);
+  else if (key == "comb_supps") r.comb_supps = read_text(value, ok);
+  else ok = consume(value);
+  return ok;
+}
+
+bool read_field(HotNumberRecord& r, std::string_view key, od::value value) {
+  bool ok = true;
+  if (key == "numbers") r.numbers = read_number(value, ok);
+  else if (key == "total") r.total = read_number(value, ok);
+  else ok = consume(value);
+  return ok;
+}
+
+template <class Record>
+std::optional<std::vector<Record>> decode(std::string_view body) {
+  // One parser per thread: decoding stays a pure function that any thread may call.
+  thread_local od::parser parser;
+  simdjson::padded_string padded(body);
+  od::document doc;
+  if (parser.iterate(padded).get(doc)) return std::nullopt;
+  od::array array;
+  if (doc.get_array().get(array)) return std::nullopt;
+  std::vector<Record> records;
+  for (auto element : array) {
+    od::object object;
+    if (element.get_object().get(object)) return std::nullopt;
+    Record record;
+    for (auto field : object) {
+      std::string_view key;
+      od::value value;
+      if (field.unescaped_key().get(key) || field.value().get(value)) return std::nullopt;
+      if (!read_field(record, key, value)) return std::nullopt;
+    }
+    records.push_back(std::move(record));
+  }
+  // Anything after the array (a second value, stray bytes) makes the body invalid.
+  const char* rest = nullptr;
+  if (!doc.current_location().get(rest) || records.empty()) return std::nullopt;
+  return records;
+}
+
+}  // namespace
+
+const std::optional<Number>* DrawRecord::number_field(std::string_view field) const {
+  return number_slot(*this, field);
+}
+
+std::optional<DrawList> decode_draws(std::string_view body) { return decode<DrawRecord>(body); }
+std::optional<PrizeList> decode_prizes(std::string_view body) {
+  return decode<PrizeRecord>(body);
+}
+std::optional<HotList> decode_hot_numbers(std::string_view body) {
+  return decode<HotNumberRecord>(body);
+}
+
+}  // namespace data
