@@ -1,0 +1,278 @@
+// Writes the nineteen cache files of the app: the draws of every game, the prize divisions of
+// each game's latest draw and the hot numbers counted from the draws.
+//
+//   lumbora-seedgen OUT_DIR [--newer N]
+//
+// Without --newer it writes the seeds shipped with the app (the draws up to Saturday
+// 24 March 2018, when all seven games still had the shapes the app knows). With --newer N the
+// same history runs N draws further (Keno four times as many), as a results server a few
+// draws ahead of the seeds would answer. The output depends on nothing but the arguments.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono;
+
+// splitmix64: small, fast, and the same on every platform (unlike std's distributions).
+struct Rng {
+  uint64_t state;
+  uint64_t next() {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int between(int lo, int hi) {  // inclusive
+    return lo + static_cast<int>(next() % static_cast<uint64_t>(hi - lo + 1));
+  }
+};
+
+struct Draw {
+  int64_t number;
+  std::string date;
+  std::vector<int> main, supps;
+};
+
+struct Division {
+  std::string sign, supps;  // supps empty: the record has no comb_supps
+  int64_t prize_cents;      // typical dividend
+  int winners_scale;        // typical number of winners
+};
+
+struct Game {
+  int code;
+  std::string results_file, prize_file, hot_file;  // "" where the game has none
+  int count;                   // draws in the seed
+  std::vector<weekday> days;   // draw days (empty: Keno, every few minutes)
+  int64_t latest_seed_no;      // draw number of the seed's latest draw
+  int main_count, main_lo, main_hi, supps_count;
+  bool digits;                 // Super 66: positions, not a set
+  std::vector<Division> divisions;
+};
+
+const sys_days kSeedEnd = sys_days{2018y / March / 24};
+
+std::string iso(sys_days d) {
+  year_month_day ymd{d};
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+  return buf;
+}
+
+bool is_draw_day(const Game& g, sys_days d) {
+  weekday w{d};
+  return std::find(g.days.begin(), g.days.end(), w) != g.days.end();
+}
+
+// Draw dates, oldest first: `count` up to the seed's end and `newer` after it.
+std::vector<std::string> draw_dates(const Game& g, int newer) {
+  std::vector<std::string> dates;
+  if (g.days.empty()) {
+    // Keno: a draw every three and a half minutes.
+    const auto end = sys_seconds{kSeedEnd} + hours(23) + minutes(57);
+    for (int i = -(g.count - 1); i <= newer; ++i) {
+      auto t = end + seconds(210) * i;
+      auto day = floor<days>(t);
+      hh_mm_ss hms{t - day};
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%s %02d:%02d", iso(day).c_str(),
+                    static_cast<int>(hms.hours().count()),
+                    static_cast<int>(hms.minutes().count()));
+      dates.emplace_back(buf);
+    }
+    return dates;
+  }
+  std::vector<sys_days> before;
+  for (sys_days d = kSeedEnd; static_cast<int>(before.size()) < g.count; d -= days(1))
+    if (is_draw_day(g, d)) before.push_back(d);
+  for (auto it = before.rbegin(); it != before.rend(); ++it) dates.push_back(iso(*it));
+  int added = 0;
+  for (sys_days d = kSeedEnd + days(1); added < newer; d += days(1))
+    if (is_draw_day(g, d)) dates.push_back(iso(d)), ++added;
+  return dates;
+}
+
+std::vector<int> pick_distinct(Rng& rng, int n, int lo, int hi, std::vector<int> taken = {}) {
+  std::vector<int> out;
+  while (static_cast<int>(out.size()) < n) {
+    int v = rng.between(lo, hi);
+    if (std::find(out.begin(), out.end(), v) == out.end() &&
+        std::find(taken.begin(), taken.end(), v) == taken.end())
+      out.push_back(v);
+  }
+  return out;
+}
+
+// Oldest first.
+std::vector<Draw> history(const Game& g, int newer) {
+  Rng rng{0x4C554D42ull * 131 + static_cast<uint64_t>(g.code)};
+  std::vector<std::string> dates = draw_dates(g, newer);
+  std::vector<Draw> draws;
+  const int64_t first_no = g.latest_seed_no - (g.count - 1);
+  for (size_t i = 0; i < dates.size(); ++i) {
+    Draw d{first_no + static_cast<int64_t>(i), dates[i], {}, {}};
+    if (g.digits) {
+      for (int k = 0; k < g.main_count; ++k) d.main.push_back(rng.between(0, 9));
+    } else {
+      d.main = pick_distinct(rng, g.main_count, g.main_lo, g.main_hi);
+      std::sort(d.main.begin(), d.main.end());
+      // The Powerball comes from its own barrel of 1 to 20; other supplementaries from what
+      // is left in the main barrel.
+      if (g.code == 1)
+        d.supps = {rng.between(1, 20)};
+      else
+        d.supps = pick_distinct(rng, g.supps_count, g.main_lo, g.main_hi, d.main);
+    }
+    draws.push_back(std::move(d));
+  }
+  return draws;
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string quoted(int64_t v) { return quoted(std::to_string(v)); }
+
+std::string money(int64_t cents) {
+  std::string whole = std::to_string(cents / 100);
+  for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(i, ",");
+  char frac[8];
+  std::snprintf(frac, sizeof frac, ".%02d", static_cast<int>(cents % 100));
+  return whole + frac;
+}
+
+void write(const std::filesystem::path& file, const std::vector<std::string>& records) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << "[\n";
+  for (size_t i = 0; i < records.size(); ++i) out << records[i] << (i + 1 < records.size() ? ",\n" : "\n");
+  out << "]\n";
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string draw_json(const Draw& d) {
+  std::string s = "{\"draw_no\":" + quoted(d.number) + ",\"draw_date\":" + quoted(d.date);
+  for (size_t i = 0; i < d.main.size(); ++i)
+    s += ",\"no" + std::to_string(i + 1) + "\":" + quoted(d.main[i]);
+  for (size_t i = 0; i < d.supps.size(); ++i)
+    s += ",\"supps" + std::to_string(i + 1) + "\":" + quoted(d.supps[i]);
+  return s + "}";
+}
+
+void write_game(const Game& g, int newer, const std::filesystem::path& out) {
+  std::vector<Draw> all = history(g, newer);
+  // The newest `count` draws, latest first.
+  std::vector<Draw> shown(all.end() - g.count, all.end());
+  std::reverse(shown.begin(), shown.end());
+
+  std::vector<std::string> records;
+  for (const Draw& d : shown) records.push_back(draw_json(d));
+  write(out / g.results_file, records);
+
+  if (!g.prize_file.empty()) {
+    Rng rng{static_cast<uint64_t>(shown.front().number) * 7919 + static_cast<uint64_t>(g.code)};
+    records.clear();
+    for (size_t i = 0; i < g.divisions.size(); ++i) {
+      const Division& div = g.divisions[i];
+      int winners = i == 0 ? rng.between(0, 2) : div.winners_scale / 2 + rng.between(0, div.winners_scale);
+      int64_t prize = div.prize_cents / 4 * 3 + static_cast<int64_t>(rng.next() % static_cast<uint64_t>(div.prize_cents / 2 + 1));
+      if (i == 0 && winners == 0) prize = 0;
+      int sa = winners / 12 + (winners > 0 && rng.between(0, 3) == 0 ? 1 : 0);
+      std::string s = "{\"draw_no\":" + quoted(shown.front().number) +
+                      ",\"prize_index\":" + quoted(static_cast<int64_t>(i + 1)) +
+                      ",\"div_prize\":" + quoted(money(prize)) + ",\"winners\":" + quoted(winners) +
+                      ",\"comb_win\":" + quoted(sa) + ",\"comb_sign\":" + quoted(div.sign);
+      if (!div.supps.empty()) s += ",\"comb_supps\":" + quoted(div.supps);
+      records.push_back(s + "}");
+    }
+    write(out / g.prize_file, records);
+  }
+
+  if (!g.hot_file.empty()) {
+    // Every number of the game's range, most often drawn first (ties: the smaller number).
+    const int lo = g.digits ? 0 : g.main_lo, hi = g.digits ? 9 : g.main_hi;
+    std::vector<std::pair<int, int>> counts;  // number, times
+    for (int n = lo; n <= hi; ++n) counts.emplace_back(n, 0);
+    for (const Draw& d : shown)
+      for (int n : d.main) counts[static_cast<size_t>(n - lo)].second++;
+    std::stable_sort(counts.begin(), counts.end(),
+                     [](auto& a, auto& b) { return a.second > b.second; });
+    records.clear();
+    for (auto [n, times] : counts)
+      records.push_back("{\"numbers\":" + quoted(n) + ",\"total\":" + quoted(times) + "}");
+    write(out / g.hot_file, records);
+  }
+}
+
+std::vector<Game> games() {
+  const std::vector<Division> lotto6{{"6", "", 100000000, 4},   {"5 + 1", "", 1200000, 10},
+                                     {"5", "", 250000, 300},     {"4", "", 3500, 15000},
+                                     {"3 + 1", "", 2500, 18000}, {"1 + 2", "", 1600, 50000}};
+  return {
+      {1, "powerball_data_info.json", "powerball_data_prize_info.json", "hot_powerball.json",
+       104, {Thursday}, 1140, 6, 1, 40, 1, false,
+       {{"6", "1", 3000000000, 1},
+        {"6", "", 10000000, 2},
+        {"5", "1", 1000000, 30},
+        {"5", "", 350000, 500},
+        {"4", "1", 15000, 2000},
+        {"3", "1", 4500, 40000},
+        {"4", "", 3000, 30000},
+        {"2", "1", 1500, 200000}}},
+      {2, "monwed_lotto_data_info.json", "monwed_lotto_data_prize_info.json", "hot_monwed.json",
+       208, {Monday, Wednesday}, 3722, 6, 1, 45, 2, false, lotto6},
+      {3, "ozlotto_data_info.json", "ozlotto_data_prize_info.json", "hot_ozlotto.json",
+       104, {Tuesday}, 1257, 7, 1, 45, 2, false,
+       {{"7", "", 1500000000, 1},
+        {"6 + 1", "", 2500000, 8},
+        {"6", "", 500000, 200},
+        {"5 + 1", "", 30000, 900},
+        {"5", "", 5000, 10000},
+        {"4", "", 4500, 90000},
+        {"3 + 1", "", 1200, 200000}}},
+      {4, "sat_lotto_data_info.json", "sat_lotto_data_prize_info.json", "hot_sat_lotto.json",
+       104, {Saturday}, 3838, 6, 1, 45, 2, false, lotto6},
+      {5, "super66_data_info.json", "super66_data_prize_info.json", "hot_super66_lotto.json",
+       104, {Saturday}, 3838, 6, 0, 9, 0, true,
+       {{"6 digits", "", 2500000000 / 100, 1},
+        {"5 digits", "", 666600, 3},
+        {"4 digits", "", 6600, 40},
+        {"3 digits", "", 2000, 500},
+        {"2 digits", "", 600, 5000}}},
+      {6, "pool_data_info.json", "pool_data_prize_info.json", "hot_pool_lotto.json",
+       104, {Saturday}, 3920, 6, 1, 38, 1, false,
+       {{"6", "", 100000000, 1},
+        {"5", "1", 400000, 6},
+        {"5", "", 120000, 60},
+        {"4", "", 3000, 900},
+        {"3", "1", 1200, 3000},
+        {"3", "", 450, 20000}}},
+      {7, "keno_data_info.json", "", "", 480, {}, 612734, 20, 1, 80, 0, false, {}},
+  };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--newer")) {
+    std::cerr << "usage: lumbora-seedgen OUT_DIR [--newer N]\n";
+    return 2;
+  }
+  const std::filesystem::path out = argv[1];
+  const int newer = argc == 4 ? std::stoi(argv[3]) : 0;
+  try {
+    std::filesystem::create_directories(out);
+    for (const Game& g : games()) write_game(g, g.code == 7 ? newer * 4 : newer, out);
+  } catch (const std::exception& e) {
+    std::cerr << "lumbora-seedgen: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
