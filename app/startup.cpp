@@ -1,0 +1,157 @@
+#include "app/startup.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "app/ads.hpp"
+#include "app/build_settings.hpp"
+#include "app/display_profile.hpp"
+#include "app/exit_dialog.hpp"
+#include "app/language.hpp"
+#include "app/myapp.hpp"
+#include "app/screens.hpp"
+#include "app/utility.hpp"
+#include "data/cache.hpp"
+#include "data/catalogue.hpp"
+#include "data/database.hpp"
+#include "data/feed_client.hpp"
+#include "engine/core/log.hpp"
+#include "engine/runtime.hpp"
+
+namespace app {
+namespace {
+
+struct Setting {
+  const char* flag;
+  const char* built_in;
+  std::string MyApp::*field;
+};
+
+const Setting kSettings[] = {
+    {"feed-base", build::kFeedBase, &MyApp::feedBase},
+    {"ad-app-id", build::kAdAppId, &MyApp::appID},
+    {"banner-unit-id", build::kBannerUnitId, &MyApp::bannerUnitID},
+    {"interstitial-unit-id", build::kInterstitialUnitId, &MyApp::interstitialUnitID},
+    {"app-store-url", build::kAppStoreUrl, &MyApp::appStoreUrl},
+    {"play-store-url", build::kPlayStoreUrl, &MyApp::playStoreUrl},
+};
+
+// The caches, by game code, in the order they are seeded and loaded.
+constexpr int kResultsOrder[] = {7, 2, 3, 6, 1, 4, 5};  // by file name
+constexpr int kPrizeOrder[] = {1, 2, 3, 4, 5, 6};
+constexpr int kHotOrder[] = {1, 2, 3, 4, 5, 6};
+constexpr int kHotLoaded[] = {1, 2};  // the others are fetched, never read from the cache
+
+template <class List, class Load>
+void load_into(const engine::Folders& folders, std::string_view cache, List& store, Load load) {
+  if (auto list = load(folders, cache))
+    store = std::move(*list);
+  else
+    engine::log(std::string(cache) + ": no readable copy, the store stays empty");
+}
+
+void load_caches(engine::Runtime& rt, MyApp& app) {
+  const engine::Folders& folders = rt.folders();
+  for (int code : kResultsOrder) setup_FILE(data::game(code)->results_cache);
+  for (int code : kResultsOrder) {
+    const auto& g = *data::game(code);
+    load_into(folders, g.results_cache, app.*g.results_store, data::load_draw_cache);
+  }
+  for (int code : kPrizeOrder) setup_FILE(data::game(code)->prize_cache);
+  for (int code : kPrizeOrder) {
+    const auto& g = *data::game(code);
+    load_into(folders, g.prize_cache, app.*g.prize_store, data::load_prize_cache);
+  }
+  for (int code : kHotOrder) setup_FILE(data::game(code)->hot_cache);
+  for (int code : kHotLoaded) {
+    const auto& g = *data::game(code);
+    load_into(folders, g.hot_cache, app.*g.hot_store, data::load_hot_cache);
+  }
+}
+
+void dump_state(nlohmann::json& out) {
+  const MyApp& app = myapp();
+  out["lang"] = lang;
+  auto& display = out["display"];
+  display["W"] = app.W;
+  display["H"] = app.H;
+  display["ox"] = app.ox;
+  display["oy"] = app.oy;
+  display["isTablet"] = isTablet;
+  display["GUIScale"] = GUIScale;
+}
+
+}  // namespace
+
+std::vector<std::string> setting_names() {
+  std::vector<std::string> names;
+  for (const Setting& s : kSettings) names.emplace_back(s.flag);
+  return names;
+}
+
+void start(engine::Runtime& rt) {
+  MyApp& app = myapp();
+  const engine::DeviceInfo& device = rt.device();
+
+  rt.system_ui().hide_status_bar();
+  rt.scenes().set_recycle_on_change(true);
+  // The particle emitter and the dialog kit are part of the engine: nothing to load.
+
+  DisplayProfile profile = display_profile(device.model, device.pixel_w, device.pixel_h);
+  rt.display().set_content_size(profile.W, profile.H);
+  app.W = rt.display().W();
+  app.H = rt.display().H();
+  app.ox = rt.display().ox();
+  app.oy = rt.display().oy();
+
+  for (const data::GameEntry& g : data::games()) {
+    if (g.results_store) (app.*g.results_store).clear();
+    if (g.prize_store) (app.*g.prize_store).clear();
+  }
+  app.hot_powerball.clear();
+
+  if (device.platform == "Android" && device.api_level < 19)
+    rt.system_ui().set_system_bars("lowProfile");
+  else
+    rt.system_ui().set_system_bars("immersiveSticky");
+
+  isTablet = is_tablet(screen_pixels(app.W, app.H, app.ox, app.oy, rt.display().content_scale()));
+  GUIScale = gui_scale(isTablet);
+
+  app.fontBold = "Droid Sans Bold";
+  for (const Setting& s : kSettings) {
+    auto it = rt.options().settings.find(s.flag);
+    app.*s.field = it != rt.options().settings.end() ? it->second : s.built_in;
+  }
+
+  rt.system_ui().set_audio_mix("ambient");
+  install_back_key(rt);
+
+  apply_language(app.loc_lang, device.preferred_language);
+
+  rt.ads().init(
+      app.appID,
+      [&rt](const engine::AdEvent& ev) {
+        on_ad_event(ev, rt.ads(), myapp().bannerUnitID, myapp().interstitialUnitID);
+      },
+      /*test_mode=*/false);
+
+  setup_FILE("db.sqlite");
+  app.db = data::Database::open(rt.folders().documents / "db.sqlite");
+  if (!app.db) engine::log("db.sqlite: cannot open the favourites database");
+
+  load_caches(rt, app);
+
+  app.feed = std::make_unique<data::FeedClient>(rt.http(), app, rt.folders().documents, app.feedBase);
+  rt.dump_extra = dump_state;
+
+  register_scenes(rt.scenes());
+  rt.scenes().go_to("scene_play");
+}
+
+void shut_down() {
+  MyApp& app = myapp();
+  app.feed.reset();
+  app.db.reset();
+}
+
+}  // namespace app
