@@ -75,6 +75,15 @@ class Runtime {
   // Brings lazily built parts of the tree up to date (table rows); before a dump or a hit test.
   void update_layout();
 
+  // Lets `ms` pass: virtual time when headless, the real loop in a window.
+  void run_for(double ms);
+  // Window: runs the real loop until quit() or the window closes. Headless: returns.
+  void run_until_quit();
+  // Runs turns (without moving the virtual clock) while network completions arrive, until
+  // none is in flight or `max_ms` of real time has passed. True when none is left.
+  bool settle(double max_ms);
+  uint64_t frame_count() const { return frame_index_; }
+
   void quit() { quit_ = true; }
   bool quitting() const { return quit_; }
 
@@ -108,7 +117,9 @@ class Runtime {
   Color background_ = Color::black();
   int64_t now_us_ = 0;
   int64_t next_frame_us_ = 0;
-  uint64_t frame_index_ = 0;
+  uint64_t frame_index_ = 0;  // frame ticks dispatched so far
+  int64_t last_frame_us_ = 0;
+  int64_t clock_origin_us_ = 0;  // window: the real clock at start
   bool quit_ = false;
 };
 

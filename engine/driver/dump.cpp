@@ -1,0 +1,39 @@
+#include "engine/driver/dump.hpp"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display/node.hpp"
+
+namespace engine {
+namespace {
+
+// Layout arithmetic leaves float noise (159.99998); a thousandth of a unit is plenty.
+double tidy(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+
+}  // namespace
+
+nlohmann::json dump_node(const Node& node) {
+  nlohmann::json j = nlohmann::json::object();
+  j["type"] = std::string(node.type_name());
+  if (!node.name.empty()) j["name"] = node.name;
+  if (!node.id.empty()) j["id"] = node.id;
+  if (auto* text = dynamic_cast<const TextNode*>(&node)) j["text"] = text->text();
+  if (auto* image = dynamic_cast<const ImageNode*>(&node)) j["image"] = image->path;
+  Rect r = node.stage_bounds();
+  j["x"] = tidy(r.x);
+  j["y"] = tidy(r.y);
+  j["w"] = tidy(r.w);
+  j["h"] = tidy(r.h);
+  j["alpha"] = tidy(node.alpha);
+  j["visible"] = node.visible;
+  nlohmann::json children = nlohmann::json::array();
+  if (auto* group = dynamic_cast<const Group*>(&node)) {
+    for (const auto& child : group->children()) children.push_back(dump_node(*child));
+  }
+  j["children"] = std::move(children);
+  return j;
+}
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#include "engine/driver/target.hpp"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "engine/display/node.hpp"
+
+namespace engine {
+namespace {
+
+std::optional<float> parse_float(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty()) return std::nullopt;
+  std::string copy(text);
+  char* end = nullptr;
+  float value = std::strtof(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size()) return std::nullopt;
+  return value;
+}
+
+// Splits "VALUE#K" into VALUE and K when the text ends in '#' and digits.
+void split_index(std::string_view text, Target& target) {
+  size_t hash = text.rfind('#');
+  if (hash != std::string_view::npos && hash + 1 < text.size()) {
+    int k = 0;
+    std::string_view digits = text.substr(hash + 1);
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
+    if (ec == std::errc() && end == digits.data() + digits.size() && k >= 1) {
+      target.value = std::string(text.substr(0, hash));
+      target.index = k;
+      return;
+    }
+  }
+  target.value = std::string(text);
+}
+
+bool matches(const Node& node, const Target& target) {
+  switch (target.kind) {
+    case Target::Kind::Name:
+      return node.name == target.value;
+    case Target::Kind::Text:
+      if (auto* text = dynamic_cast<const TextNode*>(&node)) return text->text() == target.value;
+      return false;
+    case Target::Kind::Image:
+      if (auto* image = dynamic_cast<const ImageNode*>(&node)) return image->path == target.value;
+      return false;
+    case Target::Kind::Point:
+      return false;
+  }
+  return false;
+}
+
+// Visits the visible nodes in drawing order; stops when `visit` returns true.
+template <class F>
+bool walk_visible(const Node& node, F& visit) {
+  if (!node.visible) return false;
+  if (visit(node)) return true;
+  if (auto* group = dynamic_cast<const Group*>(&node)) {
+    for (const auto& child : group->children()) {
+      if (walk_visible(*child, visit)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<Target> parse_target(std::string_view text) {
+  Target target;
+  auto starts = [&](std::string_view prefix) {
+    if (text.substr(0, prefix.size()) != prefix) return false;
+    text.remove_prefix(prefix.size());
+    return true;
+  };
+  if (starts("name=")) {
+    target.kind = Target::Kind::Name;
+    split_index(text, target);
+  } else if (starts("image=")) {
+    target.kind = Target::Kind::Image;
+    split_index(text, target);
+  } else if (starts("text=")) {
+    // A text may itself end in "#12" ("Draw #12"), so it takes no index.
+    target.kind = Target::Kind::Text;
+    target.value = std::string(text);
+  } else {
+    size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    auto x = parse_float(text.substr(0, comma));
+    auto y = parse_float(text.substr(comma + 1));
+    if (!x || !y) return std::nullopt;
+    target.point = {*x, *y};
+    return target;
+  }
+  if (target.value.empty()) return std::nullopt;
+  return target;
+}
+
+std::string describe(const Target& target) {
+  auto with_index = [&](const char* prefix) {
+    std::string s = prefix + target.value;
+    if (target.index > 0) s += "#" + std::to_string(target.index);
+    return s;
+  };
+  switch (target.kind) {
+    case Target::Kind::Name:
+      return with_index("name=");
+    case Target::Kind::Image:
+      return with_index("image=");
+    case Target::Kind::Text:
+      return "text=" + target.value;
+    case Target::Kind::Point:
+      break;
+  }
+  return std::to_string(target.point.x) + "," + std::to_string(target.point.y);
+}
+
+const Node* find_target(const Group& root, const Target& target) {
+  if (target.kind == Target::Kind::Point) return nullptr;
+  const Node* found = nullptr;
+  int seen = 0;
+  auto visit = [&](const Node& node) {
+    if (!matches(node, target)) return false;
+    found = &node;
+    return target.index > 0 && ++seen == target.index;
+  };
+  bool stopped = walk_visible(root, visit);
+  if (target.index > 0 && !stopped) return nullptr;
+  return found;
+}
+
+std::optional<Point> target_point(const Group& root, const Target& target) {
+  if (target.kind == Target::Kind::Point) return target.point;
+  const Node* node = find_target(root, target);
+  if (!node) return std::nullopt;
+  Rect r = node->stage_bounds();
+  return Point{r.x + r.w / 2, r.y + r.h / 2};
+}
+
+}  // namespace engine

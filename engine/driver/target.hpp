@@ -1,0 +1,34 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/geometry.hpp"
+
+namespace engine {
+
+class Node;
+class Group;
+
+// What a script command touches: "name=NAME", "name=NAME#K", "text=TEXT", "image=PATH",
+// "image=PATH#K" or "X,Y" in content units.
+struct Target {
+  enum class Kind { Name, Text, Image, Point };
+  Kind kind = Kind::Point;
+  std::string value;  // the name, text or image path
+  int index = 0;      // K of "#K" (from 1); 0: the topmost match
+  Point point;        // Kind::Point
+};
+
+std::optional<Target> parse_target(std::string_view text);
+std::string describe(const Target& target);
+
+// The node a target names among the visible nodes of `root` (in tree order, which is drawing
+// order): the K-th match, or without K the topmost (last drawn). Null when none matches.
+const Node* find_target(const Group& root, const Target& target);
+
+// Where a touch of the target lands, in absolute content units: the centre of the matching
+// node's stage bounds, or the point itself.
+std::optional<Point> target_point(const Group& root, const Target& target);
+
+}  // namespace engine

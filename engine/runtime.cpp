@@ -1,0 +1,296 @@
+#include "engine/runtime.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/backend/backend.hpp"
+#include "engine/core/log.hpp"
+#include "engine/driver/dump.hpp"
+#include "engine/driver/script.hpp"
+#include "engine/time/particles.hpp"
+
+namespace engine {
+namespace {
+
+Runtime* g_runtime = nullptr;
+
+// Frame tick k falls at k × 1000/60 ms, in whole microseconds rounded to nearest, so tick 60
+// is exactly 1 s.
+int64_t frame_slot_us(int64_t k) { return (k * 1000000 + 30) / 60; }
+
+// The first frame slot strictly after `now_us`.
+int64_t next_frame_after(int64_t now_us) {
+  int64_t k = now_us * 60 / 1000000;
+  while (frame_slot_us(k) <= now_us) ++k;
+  return frame_slot_us(k);
+}
+
+int64_t steady_us() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+uint64_t initial_seed(const Options& options) {
+  if (options.seed) return *options.seed;
+  std::random_device device;
+  return (static_cast<uint64_t>(device()) << 32) ^ device();
+}
+
+// Parents before children, by index: a node may build children of its own meanwhile.
+void layout_walk(Node& node) {
+  node.layout();
+  if (auto* group = dynamic_cast<Group*>(&node)) {
+    for (size_t i = 0; i < group->size(); ++i) layout_walk(group->child(i));
+  }
+}
+
+void frame_walk(Node& node, double dt_ms) {
+  node.on_frame(dt_ms);
+  if (auto* group = dynamic_cast<Group*>(&node)) {
+    for (size_t i = 0; i < group->size(); ++i) frame_walk(group->child(i), dt_ms);
+  }
+}
+
+// Particles move with the frame tick, wherever their emitter is on the stage.
+void advance_emitters(Node& node, double dt_ms, const Rect& screen) {
+  if (auto* emitter = dynamic_cast<EmitterNode*>(&node)) emitter->advance(dt_ms, screen);
+  if (auto* group = dynamic_cast<Group*>(&node)) {
+    for (size_t i = 0; i < group->size(); ++i) advance_emitters(group->child(i), dt_ms, screen);
+  }
+}
+
+}  // namespace
+
+Runtime& rt() {
+  assert(g_runtime && "no Runtime exists");
+  return *g_runtime;
+}
+
+bool has_runtime() { return g_runtime != nullptr; }
+
+Runtime::Runtime(const Options& options)
+    : options_(options),
+      folders_{options.resources, options.documents},
+      display_(options_.device),
+      random_(initial_seed(options)) {
+  assert(!g_runtime && "only one Runtime at a time");
+  g_runtime = this;
+  scene_layer_ = &stage_.add<Group>();
+  overlay_layer_ = &stage_.add<Group>();
+  top_layer_ = &stage_.add<Group>();
+  dialog_layer_ = &stage_.add<Group>();
+  scenes_ = std::make_unique<SceneManager>(*scene_layer_, *overlay_layer_);
+  input_ = std::make_unique<Input>(stage_);
+  HttpSettings http_settings;
+  http_settings.ca_file = options_.ca_file;
+  http_ = std::make_unique<HttpClient>(http_settings);
+  dialogs_ = std::make_unique<Dialogs>(*dialog_layer_, display_);
+  ads_ = std::make_unique<Ads>(*top_layer_, timers_, options_.ad_loads_succeed);
+  share_ = std::make_unique<Share>(options_.share_popups, !options_.headless);
+
+  if (!options_.headless) {
+    backend_ = make_window_backend(display_, options_.title);
+    if (!backend_) log("runtime: no window could be opened; running headless");
+  }
+  if (!backend_) backend_ = make_headless_backend(display_);
+
+  clock_origin_us_ = steady_us();
+  next_frame_us_ = next_frame_after(0);
+  timers_.set_now(0);
+}
+
+Runtime::~Runtime() {
+  // Scenes, dialogs and nodes go while everything they may call on is still here.
+  scenes_.reset();
+  dialogs_.reset();
+  ads_.reset();
+  stage_.clear();
+  flush_removed_nodes();
+  http_.reset();
+  backend_.reset();
+  g_runtime = nullptr;
+}
+
+void Runtime::run_turn() {
+  backend_->pump_events(*this);
+  http_->deliver_completions();
+  timers_.set_now(now_us_);
+  timers_.fire_due(now_us_);
+  tweens_.advance(now_us_);
+  if (now_us_ >= next_frame_us_) {
+    double dt_ms = static_cast<double>(now_us_ - last_frame_us_) / 1000.0;
+    last_frame_us_ = now_us_;
+    next_frame_us_ = next_frame_after(now_us_);
+    ++frame_index_;
+    Rect screen{-display_.ox(), -display_.oy(), display_.W() + 2 * display_.ox(),
+                display_.H() + 2 * display_.oy()};
+    frame_walk(stage_, dt_ms);
+    advance_emitters(stage_, dt_ms, screen);
+    events_.dispatch_frame(dt_ms);
+    update_layout();
+    if (!backend_->headless()) backend_->present(stage_, display_, background_);
+  }
+  flush_removed_nodes();
+}
+
+void Runtime::advance(double ms) {
+  if (!backend_->headless()) {
+    run_for(ms);
+    return;
+  }
+  const int64_t target = now_us_ + std::max<int64_t>(0, std::llround(ms * 1000.0));
+  // Everything due runs at its own time, in order; a timer that keeps rescheduling itself
+  // at the same instant cannot hold the clock forever.
+  int same_instant = 0;
+  while (!quit_) {
+    int64_t next = next_frame_us_;
+    if (auto due = timers_.next_due_us()) next = std::min(next, *due);
+    if (next > target) break;
+    if (next <= now_us_) {
+      if (++same_instant > 10000) {
+        log("runtime: timers keep falling due at the same instant; moving on");
+        break;
+      }
+    } else {
+      same_instant = 0;
+      now_us_ = next;
+    }
+    run_turn();
+  }
+  now_us_ = target;
+  run_turn();
+}
+
+void Runtime::run_for(double ms) {
+  if (backend_->headless()) {
+    advance(ms);
+    return;
+  }
+  const int64_t until = steady_us() - clock_origin_us_ + std::llround(std::max(0.0, ms) * 1000.0);
+  while (!quit_) {
+    now_us_ = steady_us() - clock_origin_us_;
+    run_turn();
+    if (now_us_ >= until) break;
+    int64_t next = std::min(next_frame_us_, until);
+    if (auto due = timers_.next_due_us()) next = std::min(next, *due);
+    int64_t wait_us = next - (steady_us() - clock_origin_us_);
+    if (wait_us <= 0) continue;
+    if (http_->in_flight() > 0) {
+      http_->wait_for_completion(std::chrono::milliseconds(std::max<int64_t>(1, wait_us / 1000)));
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(wait_us));
+    }
+  }
+}
+
+void Runtime::run_until_quit() {
+  if (backend_->headless()) return;
+  while (!quit_) run_for(1000);
+}
+
+bool Runtime::settle(double max_ms) {
+  const int64_t deadline = steady_us() + std::llround(std::max(0.0, max_ms) * 1000.0);
+  run_turn();
+  while (http_->in_flight() > 0 && !quit_) {
+    int64_t left_us = deadline - steady_us();
+    if (left_us <= 0) break;
+    // A window keeps drawing while it waits.
+    int64_t slice_us = backend_->headless() ? left_us : std::min<int64_t>(left_us, 16000);
+    http_->wait_for_completion(std::chrono::milliseconds(std::max<int64_t>(1, slice_us / 1000)));
+    if (!backend_->headless()) now_us_ = steady_us() - clock_origin_us_;
+    run_turn();
+  }
+  return http_->in_flight() == 0;
+}
+
+void Runtime::update_layout() { layout_walk(stage_); }
+
+bool Runtime::screenshot(const std::filesystem::path& png) {
+  update_layout();
+  return backend_->screenshot(stage_, display_, background_, png);
+}
+
+nlohmann::json Runtime::dump() {
+  update_layout();
+  nlohmann::json j = nlohmann::json::object();
+  j["scene"] = scenes_->current_name();
+  if (auto overlay = scenes_->overlay_name()) {
+    j["overlay"] = *overlay;
+  } else {
+    j["overlay"] = nullptr;
+  }
+  j["lang"] = options_.device.preferred_language.value_or("");
+  j["display"] = {{"W", display_.W()},   {"H", display_.H()},        {"ox", display_.ox()},
+                  {"oy", display_.oy()}, {"isTablet", false},         {"GUIScale", 1}};
+  j["log"] = log_lines();
+  j["root"] = dump_node(stage_);
+  if (dump_extra) dump_extra(j);
+  return j;
+}
+
+int run_app(int argc, char** argv, const std::vector<std::string>& app_settings,
+            const std::function<void(Runtime&)>& start) {
+  auto options = parse_options(argc, argv, app_settings);
+  if (!options) return 2;
+  if (options->show_help) {
+    std::printf("Usage: %s [options]\n%s", options->title.c_str(),
+                usage_text(app_settings).c_str());
+    return 0;
+  }
+  if (!ensure_private_dir(options->documents)) {
+    std::fprintf(stderr, "%s: cannot create the documents folder %s\n", options->title.c_str(),
+                 options->documents.c_str());
+    return 1;
+  }
+  std::ifstream script_file;
+  std::istream* script = nullptr;
+  if (options->script) {
+    if (*options->script == "-") {
+      script = &std::cin;
+    } else {
+      script_file.open(*options->script);
+      if (!script_file) {
+        std::fprintf(stderr, "%s: cannot read the script %s\n", options->title.c_str(),
+                     options->script->c_str());
+        return 2;
+      }
+      script = &script_file;
+    }
+  }
+
+  try {
+    Runtime runtime(*options);
+    if (!options->headless && runtime.backend().headless()) {
+      std::fprintf(stderr,
+                   "%s: no window could be opened (is a display available?); "
+                   "--headless runs without one\n",
+                   options->title.c_str());
+      return 1;
+    }
+    if (start) start(runtime);
+    runtime.run_turn();
+    if (script) {
+      ScriptOutcome outcome = run_script(runtime, *script, *options->script == "-" ? "stdin" : *options->script);
+      if (!outcome.ok) return 1;
+      if (outcome.quit) return 0;
+    }
+    runtime.run_until_quit();
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: stopped by an unexpected error: %s\n", options->title.c_str(),
+                 e.what());
+    return 1;
+  }
+}
+
+}  // namespace engine

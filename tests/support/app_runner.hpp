@@ -1,0 +1,80 @@
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// Runs the built app (build/lumbora) as a black box: a script in, exit code, dumps and
+// screenshots out.
+//
+//   auto run = testing_support::run_lumbora(
+//       "wait 500\n"
+//       "tap name=btn_results\n"
+//       "dump state.json\n"
+//       "screenshot home.png\n"
+//       "quit\n",
+//       {.args = {"--device", "ipad"}});
+//   EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+//   EXPECT_EQ(run.dump(0)["scene"], "scr_home");
+//   run.screenshots[0]  // the PNG's path
+//
+// A relative file of a `dump` or `screenshot` command is written into the run's own
+// temporary folder; the dumps are parsed in script order, the screenshot paths listed in
+// script order. The folder (and the documents folder made for the run) is removed when the
+// AppRun goes, unless LUMBORA_KEEP_TEST_FILES is set in the environment.
+namespace testing_support {
+
+struct AppRunOptions {
+  std::vector<std::string> args;   // extra flags, e.g. {"--device", "ipad", "--seed", "7"}
+  std::filesystem::path documents; // empty: a fresh documents folder inside the run's folder
+  bool headless = true;            // adds --headless
+  bool add_resources = true;       // adds --resources build/resources
+  std::chrono::seconds timeout{120};  // the app is killed after this (exit_code -1)
+};
+
+struct AppRunOptions;
+class AppRun;
+AppRun run_lumbora(std::string_view script, const AppRunOptions& options);
+
+class AppRun {
+ public:
+  int exit_code = -1;        // the app's exit status; -1 if it was killed or died on a signal
+  std::string stdout_text;   // what it wrote on standard output
+  std::string stderr_text;   // what it wrote on standard error (its log is echoed there)
+  std::vector<nlohmann::json> dumps;  // each dump in script order (null if it was not written)
+  std::vector<std::filesystem::path> screenshots;  // each screenshot's path, in script order
+  std::filesystem::path folder;     // the run's temporary folder
+  std::filesystem::path documents;  // the documents folder the app used
+
+  // The i-th dump; fails the test (and returns null) when there is none.
+  const nlohmann::json& dump(size_t i = 0) const;
+
+  AppRun() = default;
+  AppRun(AppRun&& other) noexcept;
+  AppRun& operator=(AppRun&&) = delete;
+  AppRun(const AppRun&) = delete;
+  ~AppRun();
+
+ private:
+  friend AppRun run_lumbora(std::string_view, const AppRunOptions&);
+  bool owns_folder_ = false;
+};
+
+// Writes the script to a file and runs build/lumbora --script FILE with the options' flags.
+AppRun run_lumbora(std::string_view script, const AppRunOptions& options = {});
+
+// A fresh private temporary folder (for documents shared by several runs, say). The caller
+// removes it.
+std::filesystem::path make_temp_dir(std::string_view prefix = "lumbora-test");
+
+// Whether a file starts with the PNG signature, and its width and height from the IHDR chunk.
+struct PngInfo {
+  bool valid = false;
+  int width = 0, height = 0;
+};
+PngInfo read_png_info(const std::filesystem::path& file);
+
+}  // namespace testing_support
