@@ -1,0 +1,241 @@
+// A local HTTPS results server: answers the four feed paths from a folder of JSON files named
+// like the app's cache files, and can be told to misbehave per request.
+//
+//   lumbora-results-server --cert FILE --key FILE [--data DIR] [--host H] [--port N] [FAULT...]
+//
+// --port 0 (the default) picks a free port. The first line on standard output is
+// "listening on https://HOST:PORT"; then one line "GET TARGET" per request, TARGET being the
+// path and query exactly as requested.
+//
+// Faults, each for a TARGET that is the exact path and query, a path alone (any query) or "*":
+//   --status TARGET N    answer with status N (the body stays what it would be)
+//   --body TARGET FILE   answer with the bytes of FILE
+//   --empty TARGET       answer with an empty body
+//   --garbage TARGET     answer with bytes that are not JSON
+//   --delay TARGET MS    wait MS milliseconds before answering
+//   --drip TARGET MS     send the body a few bytes at a time, MS milliseconds apart
+//   --drop TARGET        send the headers, then close the connection without the body
+#include <httplib.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/catalogue.hpp"
+
+namespace {
+
+struct Fault {
+  std::string target;
+  std::optional<int> status;
+  std::optional<std::string> body_file;
+  bool empty = false, garbage = false, drop = false;
+  int delay_ms = 0, drip_ms = 0;
+};
+
+struct Config {
+  std::string cert, key, host = "127.0.0.1";
+  std::filesystem::path data = LUMBORA_SERVER_DATA_DIR;
+  int port = 0;
+  std::vector<Fault> faults;
+};
+
+std::mutex out_mutex;
+void say(const std::string& line) {
+  std::lock_guard lock(out_mutex);
+  std::cout << line << std::endl;
+}
+
+std::optional<std::string> read_all(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The value of `key` in a raw query string ("&draw_type=1&draw_no=12"), undecoded.
+std::optional<std::string> query_value(const std::string& query, const std::string& key) {
+  std::istringstream parts(query);
+  std::string part;
+  while (std::getline(parts, part, '&'))
+    if (part.rfind(key + "=", 0) == 0) return part.substr(key.size() + 1);
+  return std::nullopt;
+}
+
+// The data file that answers a request, or "" for an unknown path.
+std::string file_for(const std::string& path, const std::string& query) {
+  int code = 0;
+  if (auto v = query_value(query, "draw_type")) code = std::atoi(v->c_str());
+  const data::GameEntry* g = data::game(code);
+  if (path == "/lumbora/data/drawresult.php") return std::string(data::game(2)->results_cache);
+  if (!g) return "";
+  if (path == "/lumbora/data/aus_draw_result_by_type.php" && code != 2)
+    return std::string(g->results_cache);
+  if (path == "/lumbora/hotcoldnumber.php") return std::string(g->hot_cache);
+  if (path == "/lumbora/data/get_prize_info.php") return std::string(g->prize_cache);
+  return "";
+}
+
+// Faults that apply: all of those whose target matches, in the order given.
+Fault fault_for(const Config& config, const std::string& target, const std::string& path) {
+  Fault merged;
+  for (const Fault& f : config.faults) {
+    if (f.target != "*" && f.target != target && f.target != path) continue;
+    if (f.status) merged.status = f.status;
+    if (f.body_file) merged.body_file = f.body_file;
+    merged.empty |= f.empty;
+    merged.garbage |= f.garbage;
+    merged.drop |= f.drop;
+    if (f.delay_ms) merged.delay_ms = f.delay_ms;
+    if (f.drip_ms) merged.drip_ms = f.drip_ms;
+  }
+  return merged;
+}
+
+void handle(const Config& config, const httplib::Request& req, httplib::Response& res) {
+  const std::string target = req.target.empty() ? req.path : req.target;
+  say("GET " + target);
+  const size_t q = target.find('?');
+  const std::string path = target.substr(0, q);
+  const std::string query = q == std::string::npos ? "" : target.substr(q + 1);
+  const Fault fault = fault_for(config, target, path);
+
+  if (fault.delay_ms) std::this_thread::sleep_for(std::chrono::milliseconds(fault.delay_ms));
+
+  std::optional<std::string> body;
+  int status = 200;
+  const std::string file = file_for(path, query);
+  if (!file.empty()) body = read_all(config.data / file);
+  if (!body) {
+    status = 404;
+    body = "<html><body><h1>404 Not Found</h1></body></html>\n";
+  }
+  if (fault.body_file) {
+    body = read_all(*fault.body_file);
+    if (!body) body = "";
+  }
+  if (fault.empty) body = "";
+  if (fault.garbage) body = std::string("\x01\xff<?php echo $rows; ?>\x00{[\"", 26);
+  if (fault.status) status = *fault.status;
+  res.status = status;
+
+  const std::string type = "application/json";
+  if (fault.drop) {
+    res.set_content_provider(body->size(), type,
+                             [](size_t, size_t, httplib::DataSink&) { return false; });
+  } else if (fault.drip_ms) {
+    auto shared = std::make_shared<std::string>(std::move(*body));
+    const int ms = fault.drip_ms;
+    res.set_content_provider(shared->size(), type,
+                             [shared, ms](size_t offset, size_t length, httplib::DataSink& sink) {
+                               std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                               size_t n = std::min<size_t>(length, 16);
+                               return sink.write(shared->data() + offset, n);
+                             });
+  } else {
+    res.set_content(*body, type);
+  }
+}
+
+int usage() {
+  std::cerr << "usage: lumbora-results-server --cert FILE --key FILE [--data DIR] [--host H] "
+               "[--port N] [--status T N] [--body T FILE] [--empty T] [--garbage T] "
+               "[--delay T MS] [--drip T MS] [--drop T]\n";
+  return 2;
+}
+
+std::optional<Config> parse(int argc, char** argv) {
+  Config c;
+  std::vector<std::string> a(argv + 1, argv + argc);
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto more = [&](size_t n) { return i + n < a.size(); };
+    const std::string& flag = a[i];
+    if (flag == "--cert" && more(1)) c.cert = a[++i];
+    else if (flag == "--key" && more(1)) c.key = a[++i];
+    else if (flag == "--data" && more(1)) c.data = a[++i];
+    else if (flag == "--host" && more(1)) c.host = a[++i];
+    else if (flag == "--port" && more(1)) c.port = std::atoi(a[++i].c_str());
+    else if ((flag == "--empty" || flag == "--garbage" || flag == "--drop") && more(1)) {
+      Fault f;
+      f.target = a[++i];
+      f.empty = flag == "--empty";
+      f.garbage = flag == "--garbage";
+      f.drop = flag == "--drop";
+      c.faults.push_back(f);
+    } else if ((flag == "--status" || flag == "--body" || flag == "--delay" ||
+                flag == "--drip") && more(2)) {
+      Fault f;
+      f.target = a[i + 1];
+      const std::string& v = a[i + 2];
+      if (flag == "--status") f.status = std::atoi(v.c_str());
+      if (flag == "--body") f.body_file = v;
+      if (flag == "--delay") f.delay_ms = std::atoi(v.c_str());
+      if (flag == "--drip") f.drip_ms = std::max(1, std::atoi(v.c_str()));
+      c.faults.push_back(f);
+      i += 2;
+    } else {
+      std::cerr << "lumbora-results-server: bad argument " << flag << "\n";
+      return std::nullopt;
+    }
+  }
+  if (c.cert.empty() || c.key.empty()) return std::nullopt;
+  return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<Config> config = parse(argc, argv);
+  if (!config) return usage();
+
+  // SIGINT and SIGTERM end the server cleanly; they are taken by one waiting thread.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  httplib::SSLServer server(config->cert.c_str(), config->key.c_str());
+  if (!server.is_valid()) {
+    std::cerr << "lumbora-results-server: cannot load " << config->cert << " / " << config->key
+              << "\n";
+    return 1;
+  }
+  // Enough workers that thirteen slow answers run side by side.
+  server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+  server.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+    handle(*config, req, res);
+  });
+
+  int port = config->port;
+  if (port == 0) {
+    port = server.bind_to_any_port(config->host);
+  } else if (!server.bind_to_port(config->host, port)) {
+    port = -1;
+  }
+  if (port <= 0) {
+    std::cerr << "lumbora-results-server: cannot listen on " << config->host << "\n";
+    return 1;
+  }
+  say("listening on https://" + config->host + ":" + std::to_string(port));
+
+  std::thread stopper([&] {
+    int sig = 0;
+    sigwait(&stop_signals, &sig);
+    server.stop();
+  });
+  stopper.detach();
+  server.listen_after_bind();
+  return 0;
+}
