@@ -1,0 +1,120 @@
+#include "engine/render/font.hpp"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+
+#include "engine/core/log.hpp"
+
+namespace engine::render {
+
+namespace {
+
+// Asks fontconfig for `pattern_text` and accepts the match only when one of its families is
+// `want_family`: fontconfig always answers something, often a different face.
+bool match_family(const char* pattern_text, std::string_view want_family, FontFace& out) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(pattern_text));
+  if (!pattern) return false;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return false;
+  bool ok = false;
+  FcChar8* family = nullptr;
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+    if (want_family == reinterpret_cast<const char*>(family)) {
+      ok = true;
+      break;
+    }
+  }
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (ok && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    out.file = reinterpret_cast<const char*>(file);
+    out.index = index;
+    out.family = std::string(want_family);
+  } else {
+    ok = false;
+  }
+  FcPatternDestroy(match);
+  return ok;
+}
+
+FontFace find_face() {
+  FontFace face;
+  if (!FcInit()) {
+    log("font: fontconfig could not start");
+    return face;
+  }
+  if (match_family("Droid Sans:bold", "Droid Sans", face) ||
+      match_family("Noto Sans CJK TC:bold", "Noto Sans CJK TC", face)) {
+    log("font: " + face.family + " bold (" + face.file + ", face " + std::to_string(face.index) +
+        ")");
+  } else {
+    log("font: neither Droid Sans nor Noto Sans CJK TC is installed; texts are not drawn");
+  }
+  return face;
+}
+
+struct FontCache {
+  std::map<int, TTF_Font*> fonts;
+  bool ttf_ready = false;
+  bool failed = false;
+  ~FontCache() {
+    for (auto& [size, font] : fonts) TTF_CloseFont(font);
+    if (ttf_ready) TTF_Quit();
+  }
+};
+
+FontCache& cache() {
+  static FontCache c;
+  return c;
+}
+
+}  // namespace
+
+const FontFace& app_font_face() {
+  static const FontFace face = find_face();
+  return face;
+}
+
+TTF_Font* app_font(int pixel_size) {
+  FontCache& c = cache();
+  pixel_size = std::clamp(pixel_size, 1, 1000);
+  if (auto it = c.fonts.find(pixel_size); it != c.fonts.end()) return it->second;
+  if (c.failed) return nullptr;
+  const FontFace& face = app_font_face();
+  if (face.file.empty()) {
+    c.failed = true;
+    return nullptr;
+  }
+  if (!c.ttf_ready) {
+    if (TTF_Init() != 0) {
+      log(std::string("font: SDL_ttf could not start: ") + TTF_GetError());
+      c.failed = true;
+      return nullptr;
+    }
+    c.ttf_ready = true;
+  }
+  TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pixel_size, face.index);
+  if (!font) {
+    log("font: cannot open " + face.file + ": " + TTF_GetError());
+    c.failed = true;
+    return nullptr;
+  }
+  // Animated scales could ask for many sizes: keep a bounded set.
+  if (c.fonts.size() >= 32) {
+    for (auto& [size, open] : c.fonts) TTF_CloseFont(open);
+    c.fonts.clear();
+  }
+  c.fonts.emplace(pixel_size, font);
+  return font;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+struct _TTF_Font;
+
+namespace engine::render {
+
+// The app's one face: "Droid Sans" bold when it is really installed, else Noto Sans CJK TC
+// Bold, which covers Latin, Traditional and Simplified Chinese. Found through fontconfig once.
+struct FontFace {
+  std::string file;
+  int index = 0;
+  std::string family;
+};
+
+// The face in use; empty `file` when none could be found (logged once).
+const FontFace& app_font_face();
+
+// The face opened at a pixel size (1..1000); null without a usable face. Sizes are cached;
+// the pointer stays valid until the next call (the cache is bounded). Main thread only.
+_TTF_Font* app_font(int pixel_size);
+
+}  // namespace engine::render
