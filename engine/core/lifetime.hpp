@@ -12,7 +12,13 @@ class Lifetime {
   Lifetime(const Lifetime&) = delete;
   Lifetime& operator=(const Lifetime&) = delete;
 
+  // An ended Lifetime hands out Guards that are already dead.
   std::weak_ptr<const void> watch() const { return token_; }
+  // Ends it early (a node taken off the stage for good, a scene whose view is destroyed):
+  // every Guard on it dies at once. renew() starts a fresh one; old Guards stay dead.
+  void end() { token_.reset(); }
+  void renew() { token_ = std::make_shared<char>(0); }
+  bool ended() const { return token_ == nullptr; }
 
  private:
   std::shared_ptr<char> token_;

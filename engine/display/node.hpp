@@ -37,6 +37,10 @@ class Node {
   float w = 0, h = 0;
   float alpha = 1;       // own opacity; drawn opacity is own × every parent's
   bool visible = true;   // an invisible node and its subtree are neither drawn nor touched
+  // A modal node (an overlay's view, a dialog) swallows every touch and wheel turn that reaches
+  // it in the top-down walk and that nothing inside it takes, wherever it falls: nodes drawn
+  // below it get none.
+  bool modal = false;
   float rotation = 0;    // degrees clockwise about the anchor; drawing only
   float scale = 1;       // uniform, about the anchor
   std::string name;      // what the code calls it; the driver finds nodes by it
@@ -62,7 +66,9 @@ class Node {
   float drawn_alpha() const;         // own alpha × every ancestor's
 
   // Takes the node out of its parent at once; it is destroyed at the end of the current turn
-  // of the event loop, so a handler may remove the node that is running it.
+  // of the event loop, so a handler may remove the node that is running it. Its life (and
+  // that of every node under it) ends at once: NodeRefs to it read null and the timers,
+  // tweens and listeners it owns never fire again.
   void remove_from_parent();
 
   const Lifetime& life() const { return life_; }
@@ -76,6 +82,8 @@ class Node {
 
  private:
   friend class Group;
+  friend void destroy_at_end_of_turn(std::unique_ptr<Node> node);
+  void end_life();  // this node's and its subtree's
   Group* parent_ = nullptr;
   Lifetime life_;
 };
@@ -178,6 +186,15 @@ class RoundedRectNode : public RectNode {
 // Destroys the nodes removed during this turn. The event loop calls it at the end of every
 // turn; tests without a loop may call it themselves.
 void flush_removed_nodes();
+// Destroys a node that is already out of the tree with the others at the end of the turn,
+// ending its life (and its subtree's) at once.
+void destroy_at_end_of_turn(std::unique_ptr<Node> node);
+
+// The runtime's walks over the stage, parents before children: layout() on every node, and
+// on_frame() on every node. A node may remove itself or its siblings during a walk; the walk
+// goes on over the nodes that remain, and allocates nothing.
+void layout_tree(Node& root);
+void frame_tree(Node& root, double dt_ms);
 
 // A pointer to a node that knows when the node is gone.
 template <class T>

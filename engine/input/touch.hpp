@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/geometry.hpp"
+#include "engine/core/lifetime.hpp"
 
 namespace engine {
 
@@ -19,7 +20,9 @@ class Group;
 
 // Delivers touches to the display tree: a press is hit-tested top-down on visible nodes
 // with a touch handler (the last drawn first); the first handler that returns true takes the
-// touch and receives its moves and its end or cancel.
+// touch and receives its moves and its end or cancel. A modal node ends the walk: what lies
+// below it is not offered the touch. A group's clip limits where its children are hit.
+// Fingers are 0 to 9; others are ignored.
 class Input {
  public:
   explicit Input(Group& stage) : stage_(stage) {}
@@ -37,10 +40,12 @@ class Input {
   Group& stage_;
   struct Claim {
     Node* node = nullptr;
+    Guard alive;  // the owner may be removed while it holds the touch
     Point start;
     bool active = false;
   };
-  Claim claims_[10];
+  static constexpr int kFingers = 10;
+  Claim claims_[kFingers];
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 #include "engine/core/lifetime.hpp"
 #include "engine/display/node.hpp"
+#include "engine/time/timers.hpp"
 
 namespace engine {
 
@@ -43,7 +44,10 @@ class Scene {
   // The scene's view; exists from create to destroy.
   Group& view() const;
   bool has_view() const { return view_ != nullptr; }
-  // Ends when the Scene object is discarded. Guards on view().life() end with the view.
+  // What the scene schedules is tied to this: it begins at create and ends when the view is
+  // destroyed (or the scene discarded), so a timer, tween, listener or network completion
+  // made during one visit never runs after it. A scene kept hidden without recycling keeps
+  // its life. Guards on view().life() end with the view too.
   const Lifetime& life() const { return life_; }
 
  private:
@@ -64,17 +68,21 @@ struct OverlayOptions {
 class SceneManager {
  public:
   using Factory = std::function<std::unique_ptr<Scene>()>;
-  SceneManager(Group& scene_layer, Group& overlay_layer);
+  // The overlay cross-fade runs on `tweens`; without them an overlay appears at once.
+  SceneManager(Group& scene_layer, Group& overlay_layer, Tweens* tweens = nullptr);
   ~SceneManager();
 
   void register_scene(std::string name, Factory factory);
   bool is_registered(std::string_view name) const;
   // Recycle the view of a scene that another replaces (default on).
   void set_recycle_on_change(bool recycle);
+  void set_tweens(Tweens* tweens);
 
   // Replaces the current scene at once. Order: old hide(Will); new create (when it has no
   // view) and show(Will); the swap; old hide(Did) (and, recycling, old destroy); new show(Did).
-  // An open overlay is hidden first. Going to the current scene again does nothing.
+  // An open overlay is hidden first. Going to the current scene again does nothing; an
+  // unknown name is logged and ignored. Called from inside a scene's step, it runs once that
+  // change is complete.
   void go_to(std::string_view name, SceneParams params = {});
   // Opens an overlay over the current scene: create, show(Will), fade in over fade_ms,
   // show(Did) when the fade ends (at once for 0). Replaces an open overlay.

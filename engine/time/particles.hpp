@@ -26,6 +26,8 @@ struct ParticleType {
   BlendMode blend = BlendMode::Additive;
 };
 
+// A live particle. Its place is in the emitter's parent's coordinates: it stays where it was
+// born when the emitter moves on. Rotation in degrees clockwise.
 struct Particle {
   float x, y, vx, vy, alpha, scale, rotation;
   double age_ms;
@@ -40,7 +42,10 @@ class EmitterNode : public Node {
   std::string_view type_name() const override { return "emitter"; }
 
   void emit(int count);  // at the emitter's position, once
-  void advance(double dt_ms, Rect screen);  // the runtime calls it every frame
+  // Moves, fades, grows and turns the particles by dt_ms, and drops those whose life is over,
+  // that have faded out, or (kill_offscreen) that lie wholly outside `screen` (absolute
+  // content units). Whoever shows the emitter calls it every frame.
+  void advance(double dt_ms, Rect screen);
   void clear() { particles_.clear(); }
   const std::vector<Particle>& particles() const { return particles_; }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 #include "engine/core/lifetime.hpp"
 
@@ -11,10 +13,16 @@ class Node;
 
 using TimerId = uint64_t;
 
+// The time of frame tick k (from 0) of the 60-per-second frame clock: k × 1000/60 ms, in
+// whole microseconds, rounded to nearest, so tick 60 falls exactly on 1 s.
+constexpr int64_t frame_time_us(uint64_t k) { return static_cast<int64_t>((k * 1000000 + 30) / 60); }
+
 // One-shot and repeating timers on the loop's clock. A timer whose owner is gone is dropped
 // without firing; a default Guard means "outlive every scene".
 class Timers {
  public:
+  // Due `ms` after the loop's current time: the time last given to set_now or fire_due, or,
+  // inside a timer's callback, the time that timer was due (so chains stay exact).
   TimerId after(double ms, std::function<void()> fn, Guard owner = {});
   // Fires every `ms`; `times` 0 means until cancelled.
   TimerId every(double ms, std::function<void()> fn, Guard owner = {}, int times = 0);
@@ -53,11 +61,14 @@ using TweenId = uint64_t;
 // node; cancel stops it where it is.
 class Tweens {
  public:
+  // Starts (after its delay) from the node's values at that moment. Runs on the loop's clock:
+  // a tween made now begins at the time last given to set_now or advance.
   TweenId to(Node& node, TweenSpec spec);
   void cancel(TweenId id);
   void cancel_all(const Node& node);
   bool running(TweenId id) const;
-  void advance(int64_t now_us);  // loop side
+  void set_now(int64_t now_us) { now_us_ = now_us; }  // loop side: the turn's time
+  void advance(int64_t now_us);                       // loop side; also sets the time
   size_t size() const;
 
   struct Impl;
@@ -66,6 +77,7 @@ class Tweens {
 
  private:
   std::unique_ptr<Impl> impl_;
+  int64_t now_us_ = 0;
 };
 
 using ListenerId = uint64_t;

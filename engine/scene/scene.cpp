@@ -1,0 +1,292 @@
+#include "engine/scene/scene.hpp"
+
+#include <cassert>
+#include <charconv>
+
+#include "engine/core/log.hpp"
+
+namespace engine {
+
+SceneParams& SceneParams::set(std::string key, std::string value) {
+  values_[std::move(key)] = std::move(value);
+  return *this;
+}
+
+SceneParams& SceneParams::set(std::string key, long long value) {
+  values_[std::move(key)] = std::to_string(value);
+  return *this;
+}
+
+std::optional<std::string> SceneParams::get(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<long long> SceneParams::get_int(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  const std::string& s = it->second;
+  long long value = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return value;
+}
+
+Group& Scene::view() const {
+  assert(view_ && "a scene's view exists only from create to destroy");
+  return *view_;
+}
+
+namespace {
+
+// A discarded scene waits for the end of the turn with the removed nodes: one of its own
+// handlers may be what discarded it.
+class DiscardedScene : public Node {
+ public:
+  explicit DiscardedScene(std::unique_ptr<Scene> scene) : scene_(std::move(scene)) {}
+  std::string_view type_name() const override { return "scene"; }
+
+ private:
+  std::unique_ptr<Scene> scene_;
+};
+
+}  // namespace
+
+struct SceneManager::Impl {
+  struct Entry {
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<Group> parked;  // the view of a hidden scene that was not recycled
+  };
+
+  Group& scene_layer;
+  Group& overlay_layer;
+  Tweens* tweens;
+  bool recycle = true;
+  std::map<std::string, Factory, std::less<>> factories;
+  std::map<std::string, Entry, std::less<>> scenes;
+  std::string current;
+  std::string incoming;  // the scene a go_to is bringing in, shown from its create on
+  std::unique_ptr<Scene> overlay;
+  int busy = 0;
+  std::optional<std::pair<std::string, SceneParams>> pending_go_to;
+
+  Impl(Group& s, Group& o, Tweens* t) : scene_layer(s), overlay_layer(o), tweens(t) {}
+
+  bool is_shown(std::string_view name) const { return name == current || name == incoming; }
+
+  Entry* entry(std::string_view name) {
+    auto it = scenes.find(name);
+    return it == scenes.end() ? nullptr : &it->second;
+  }
+
+  static void discard(std::unique_ptr<Scene> scene) {
+    if (scene) destroy_at_end_of_turn(std::make_unique<DiscardedScene>(std::move(scene)));
+  }
+
+  // Runs the destroy step and ends the view and everything tied to the visit.
+  static void destroy_view(Scene& scene, std::unique_ptr<Group>& parked) {
+    if (!scene.view_) return;
+    scene.destroy();
+    scene.life_.end();
+    if (parked) {
+      destroy_at_end_of_turn(std::move(parked));
+    } else {
+      scene.view_->remove_from_parent();
+    }
+    scene.view_ = nullptr;
+  }
+
+  void build_view(Scene& scene, const SceneParams& params, std::unique_ptr<Group>& holder) {
+    scene.life_.renew();
+    holder = std::make_unique<Group>();
+    scene.view_ = holder.get();
+    scene.create(params);
+  }
+};
+
+SceneManager::SceneManager(Group& scene_layer, Group& overlay_layer, Tweens* tweens)
+    : impl_(std::make_unique<Impl>(scene_layer, overlay_layer, tweens)) {}
+
+SceneManager::~SceneManager() {
+  // The loop is over: no scene step runs any more, the views simply go.
+  auto drop = [](Group& layer, Scene* scene) {
+    if (!scene || !scene->view_) return;
+    scene->life_.end();
+    layer.detach(*scene->view_);
+    scene->view_ = nullptr;
+  };
+  drop(impl_->overlay_layer, impl_->overlay.get());
+  drop(impl_->scene_layer, current());
+  for (auto& [name, e] : impl_->scenes) e.scene->life_.end();
+}
+
+void SceneManager::register_scene(std::string name, Factory factory) {
+  impl_->factories[std::move(name)] = std::move(factory);
+}
+
+bool SceneManager::is_registered(std::string_view name) const {
+  return impl_->factories.find(name) != impl_->factories.end();
+}
+
+void SceneManager::set_recycle_on_change(bool recycle) { impl_->recycle = recycle; }
+
+void SceneManager::set_tweens(Tweens* tweens) { impl_->tweens = tweens; }
+
+void SceneManager::go_to(std::string_view name, SceneParams params) {
+  Impl& d = *impl_;
+  if (d.busy > 0) {
+    d.pending_go_to.emplace(std::string(name), std::move(params));
+    return;
+  }
+  if (name == d.current) return;
+  auto factory = d.factories.find(name);
+  if (factory == d.factories.end()) {
+    log("Scene manager: no scene named \"" + std::string(name) + "\"");
+    return;
+  }
+
+  ++d.busy;
+  hide_overlay();
+  std::string old_name = d.current;
+  d.incoming = std::string(name);
+  if (Scene* old = current()) old->hide(Phase::Will);
+
+  Impl::Entry* next = d.entry(name);
+  if (!next) {
+    std::unique_ptr<Scene> made = factory->second();
+    if (made) {
+      made->name_ = std::string(name);
+      next = &d.scenes.emplace(std::string(name), Impl::Entry{std::move(made), nullptr})
+                  .first->second;
+    }
+  }
+  if (!next) {
+    log("Scene manager: the scene \"" + std::string(name) + "\" could not be made");
+  } else {
+    Scene& scene = *next->scene;
+    if (!scene.has_view()) d.build_view(scene, params, next->parked);
+    scene.show(Phase::Will);
+
+    // The swap: the old view leaves the stage, the new one takes its place.
+    if (Impl::Entry* old = d.entry(old_name); old && old->scene->view_ && !old->parked) {
+      old->parked.reset(static_cast<Group*>(d.scene_layer.detach(*old->scene->view_).release()));
+    }
+    if (Impl::Entry* now = d.entry(name); now && now->parked) d.scene_layer.add(std::move(now->parked));
+    d.current = std::string(name);
+    d.incoming.clear();
+
+    if (Impl::Entry* old = d.entry(old_name)) {
+      old->scene->hide(Phase::Did);
+      // Looked up again: the hide step may have discarded it.
+      if (Impl::Entry* still = d.entry(old_name); still && d.recycle) {
+        Impl::destroy_view(*still->scene, still->parked);
+      }
+    }
+    if (Scene* now = current()) now->show(Phase::Did);
+  }
+  d.incoming.clear();
+  --d.busy;
+
+  if (d.busy == 0 && d.pending_go_to) {
+    auto [next_name, next_params] = std::move(*d.pending_go_to);
+    d.pending_go_to.reset();
+    go_to(next_name, std::move(next_params));
+  }
+}
+
+void SceneManager::show_overlay(std::string_view name, OverlayOptions options) {
+  Impl& d = *impl_;
+  auto factory = d.factories.find(name);
+  if (factory == d.factories.end()) {
+    log("Scene manager: no overlay named \"" + std::string(name) + "\"");
+    return;
+  }
+  hide_overlay();
+  std::unique_ptr<Scene> made = factory->second();
+  if (!made) {
+    log("Scene manager: the overlay \"" + std::string(name) + "\" could not be made");
+    return;
+  }
+  ++d.busy;
+  made->name_ = std::string(name);
+  Scene& scene = *made;
+  d.overlay = std::move(made);
+
+  std::unique_ptr<Group> view;
+  d.build_view(scene, options.params, view);
+  view->modal = options.modal;
+  float shown_alpha = view->alpha;
+  bool fade = options.fade_ms > 0 && d.tweens;
+  if (fade) view->alpha = 0;
+  Group& v = static_cast<Group&>(d.overlay_layer.add(std::move(view)));
+  scene.show(Phase::Will);
+  if (fade && scene.view_ == &v) {
+    TweenSpec spec;
+    spec.alpha = shown_alpha;
+    spec.ms = options.fade_ms;
+    // The tween dies with the view, so this never runs for a hidden overlay.
+    spec.on_complete = [&scene] { scene.show(Phase::Did); };
+    d.tweens->to(v, std::move(spec));
+  } else if (scene.view_ == &v) {
+    scene.show(Phase::Did);
+  }
+  --d.busy;
+}
+
+void SceneManager::hide_overlay() {
+  Impl& d = *impl_;
+  if (!d.overlay) return;
+  Scene& scene = *d.overlay;
+  scene.hide(Phase::Will);
+  scene.hide(Phase::Did);
+  std::unique_ptr<Group> none;
+  Impl::destroy_view(scene, none);
+  // A step above may already have replaced or hidden it.
+  if (d.overlay.get() == &scene) Impl::discard(std::move(d.overlay));
+}
+
+void SceneManager::remove_hidden() {
+  Impl& d = *impl_;
+  // By name, one at a time: a destroy step may itself change the set of scenes.
+  for (const std::string& name : hidden_names()) {
+    auto it = d.scenes.find(name);
+    if (it == d.scenes.end() || d.is_shown(name)) continue;
+    std::unique_ptr<Scene> scene = std::move(it->second.scene);
+    std::unique_ptr<Group> parked = std::move(it->second.parked);
+    d.scenes.erase(it);
+    Impl::destroy_view(*scene, parked);
+    scene->life_.end();
+    Impl::discard(std::move(scene));
+  }
+}
+
+std::string SceneManager::current_name() const { return impl_->current; }
+
+std::optional<std::string> SceneManager::overlay_name() const {
+  if (!impl_->overlay) return std::nullopt;
+  return impl_->overlay->name();
+}
+
+Scene* SceneManager::current() const {
+  auto it = impl_->scenes.find(impl_->current);
+  return it == impl_->scenes.end() ? nullptr : it->second.scene.get();
+}
+
+Scene* SceneManager::overlay() const { return impl_->overlay.get(); }
+
+Scene* SceneManager::find(std::string_view name) const {
+  if (auto it = impl_->scenes.find(name); it != impl_->scenes.end()) return it->second.scene.get();
+  if (impl_->overlay && impl_->overlay->name() == name) return impl_->overlay.get();
+  return nullptr;
+}
+
+std::vector<std::string> SceneManager::hidden_names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, e] : impl_->scenes) {
+    if (!impl_->is_shown(name)) out.push_back(name);
+  }
+  return out;
+}
+
+}  // namespace engine
