@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/core/geometry.hpp"
+#include "engine/core/lifetime.hpp"
+#include "engine/display/node.hpp"
 
 namespace engine {
 
@@ -30,12 +32,19 @@ class Ads {
   void hide();
   bool is_loaded(std::string_view type) const;
 
+  // Events reach the listener this long after the call that causes them, through the timers.
+  static constexpr double kDeliveryMs = 100;
+  static constexpr float kBannerHeight = 50;
+
  private:
+  void deliver(std::string phase, std::string type);
   Group& top_layer_;
   Timers& timers_;
   bool loads_succeed_;
   Listener listener_;
   bool banner_loaded_ = false, interstitial_loaded_ = false;
+  NodeRef<Node> banner_;  // the placeholder strip while shown
+  Lifetime life_;         // ends pending deliveries with the service
 };
 
 struct ShareItem {

@@ -10,6 +10,9 @@ namespace engine {
 // optional label on top. It acts on press or on release, as its callbacks ask. Inside a
 // scroll or table view, dragging more than a few units hands the touch to the view and the
 // button gets no release.
+//
+// Unlike a plain group, a button honours its anchor: (x, y) is its centre by default, and
+// w, h are its size (the image is drawn at that size).
 class ImageButton : public Group {
  public:
   ImageButton(std::string image, std::string pressed_image, float w, float h);
@@ -25,7 +28,11 @@ class ImageButton : public Group {
   const std::string& default_image() const { return default_image_; }
   const std::string& pressed_image() const { return pressed_image_; }
 
+  Rect local_bounds() const override;  // the button's own rectangle
+  void layout() override;              // follows changes of size and anchor
+
  private:
+  bool touch(const TouchEvent& ev);
   void set_pressed(bool pressed);
   std::string default_image_, pressed_image_;
   ImageNode* image_;

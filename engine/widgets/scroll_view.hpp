@@ -1,11 +1,14 @@
 #pragma once
 #include "engine/display/node.hpp"
+#include "engine/widgets/scroller.hpp"
 
 namespace engine {
 
 // A vertically scrolling area of a given size. Add children to content(); they scroll by
 // dragging (with inertia after release) or the mouse wheel, clipped to the view. The
-// scroll range covers the content's height plus the top and bottom padding.
+// scroll range covers the content's height plus the top and bottom padding: at rest the
+// content's top lies `top_padding` below the view's top, and scrolled to the end its bottom
+// lies `bottom_padding` above the view's bottom. (x, y) is the view's top-left corner.
 class ScrollView : public Group {
  public:
   ScrollView(float w, float h, float top_padding = 0, float bottom_padding = 0);
@@ -18,12 +21,15 @@ class ScrollView : public Group {
   void wheel(float units);      // positive scrolls down the content
   void advance(double dt_ms);   // inertia; the runtime calls it every frame
 
+  Rect local_bounds() const override;  // the view's area, whatever the content
+  void layout() override;
+  void on_frame(double dt_ms) override { advance(dt_ms); }
+
  private:
+  void place_content();
   Group* content_;
   float view_w_, view_h_, top_padding_, bottom_padding_;
-  float velocity_ = 0;
-  bool dragging_ = false;
-  float drag_last_y_ = 0;
+  Scroller scroller_;
 };
 
 }  // namespace engine

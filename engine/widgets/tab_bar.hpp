@@ -15,6 +15,10 @@ struct TabSpec {
 
 // A bar of image tabs with text labels, as wide as given and laid out evenly. No tab is
 // selected until one is pressed; the selected tab shows its pressed image.
+//
+// (x, y) is the bar's top-left corner. Each tab is a group named "tab" (its id is its
+// 0-based index) holding its image (drawn icon_size square) and its label under it. A tab
+// acts the moment it is pressed: it becomes the selected one, then its callback runs.
 class TabBar : public Group {
  public:
   TabBar(std::vector<TabSpec> tabs, float width, float height, float icon_size);
@@ -24,8 +28,15 @@ class TabBar : public Group {
   void select(int index);                     // marks a tab without running its callback
   size_t tab_count() const { return tabs_.size(); }
 
+  static constexpr Color kBackground = Color::rgb255(28, 28, 30);
+  static constexpr Color kLabel = Color::rgb255(150, 150, 156);
+  static constexpr Color kSelectedLabel = Color::white();
+
  private:
+  void press(size_t index);
   std::vector<TabSpec> tabs_;
+  std::vector<ImageNode*> images_;
+  std::vector<TextNode*> labels_;
   int selected_ = -1;
 };
 

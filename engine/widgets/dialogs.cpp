@@ -1,0 +1,227 @@
+#include "engine/widgets/dialogs.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/device/device.hpp"
+#include "engine/input/touch.hpp"
+
+namespace engine {
+namespace {
+
+constexpr Color kDim = {0, 0, 0, 0.4f};
+constexpr Color kPanel = Color::rgb255(248, 248, 248);
+constexpr Color kButton = Color::rgb255(236, 236, 240);
+constexpr Color kButtonHeld = Color::rgb255(200, 200, 208);
+constexpr Color kAccent = Color::rgb255(0, 122, 255);
+constexpr Color kThemeBorder = Color::rgb255(40, 90, 170);
+constexpr float kPad = 14;
+constexpr float kButtonH = 40;
+
+// A plain button of a dialog: a rounded rectangle with a centred label, acting when the
+// finger lifts on it.
+Group& add_text_button(Group& parent, std::string name, const std::string& label, float w,
+                       std::function<void()> act) {
+  auto& button = parent.add<Group>();
+  button.name = std::move(name);
+  auto& face = button.add<RoundedRectNode>(w, kButtonH, 6, kButton);
+  face.anchor_x = face.anchor_y = 0;
+  auto& text = button.add<TextNode>(label, 15, kAccent);
+  text.x = w / 2;
+  text.y = kButtonH / 2;
+  RoundedRectNode* face_ptr = &face;
+  button.on_touch = [face_ptr, act = std::move(act)](const TouchEvent& ev) {
+    bool inside = face_ptr->stage_bounds().contains(ev.pos);
+    switch (ev.phase) {
+      case TouchPhase::Began:
+      case TouchPhase::Moved:
+        face_ptr->fill = inside ? kButtonHeld : kButton;
+        break;
+      case TouchPhase::Ended:
+        face_ptr->fill = kButton;
+        if (inside) {
+          auto run = act;  // the dialog, and with it this handler, closes first
+          run();
+        }
+        break;
+      case TouchPhase::Cancelled:
+        face_ptr->fill = kButton;
+        break;
+    }
+    return true;
+  };
+  return button;
+}
+
+// A wrapped, centred paragraph whose top lies at y; returns the y below it.
+float add_paragraph(Group& parent, std::string name, const std::string& text, float size,
+                    float wrap, Color color, float y) {
+  auto& node = parent.add<TextNode>(text, size, color);
+  node.name = std::move(name);
+  node.set_wrap_width(wrap);
+  node.align = TextAlign::Center;
+  node.anchor_y = 0;
+  node.y = y;
+  return y + node.h;
+}
+
+// Gives the panel (the box's first child) its height and centres the box's contents.
+void fit_panel(Group& box, float height) {
+  static_cast<RoundedRectNode&>(box.child(0)).h = height;
+  for (const auto& child : box.children()) child->y -= height / 2;
+}
+
+// Eight dots around a ring whose brightness runs round, as a phone's spinner does.
+class ActivityIndicator : public Group {
+ public:
+  ActivityIndicator() {
+    name = "activity_indicator";
+    add<RoundedRectNode>(64, 64, 10, Color{0, 0, 0, 0.6f});
+    for (int i = 0; i < kDots; ++i) {
+      double angle = 2 * std::numbers::pi * i / kDots;
+      auto& dot = add<RoundedRectNode>(7, 7, 3.5f, Color::white());
+      dot.x = static_cast<float>(18 * std::sin(angle));
+      dot.y = static_cast<float>(-18 * std::cos(angle));
+      dots_[i] = &dot;
+    }
+    shade();
+  }
+  void on_frame(double dt_ms) override {
+    phase_ = std::fmod(phase_ + dt_ms / kTurnMs * kDots, kDots);
+    shade();
+  }
+
+ private:
+  static constexpr int kDots = 8;
+  static constexpr double kTurnMs = 1000;
+  void shade() {
+    int lead = static_cast<int>(phase_);
+    for (int i = 0; i < kDots; ++i) {
+      int behind = (lead - i + kDots) % kDots;
+      dots_[i]->alpha = 1.0f - 0.1f * static_cast<float>(behind);
+    }
+  }
+  RoundedRectNode* dots_[kDots] = {};
+  double phase_ = 0;
+};
+
+}  // namespace
+
+Group& Dialogs::open_modal(std::string name, DialogId id, float box_w, float radius, Color fill) {
+  auto& root = layer_.add<Group>();
+  root.name = std::move(name);
+  // Covers the whole screen, letterbox included, and takes every touch that misses the
+  // dialog's own buttons.
+  auto& dim = root.add<RectNode>(display_.W() + 2 * display_.ox(), display_.H() + 2 * display_.oy(),
+                                 kDim);
+  dim.anchor_x = dim.anchor_y = 0;
+  dim.x = -display_.ox();
+  dim.y = -display_.oy();
+  dim.on_touch = [](const TouchEvent&) { return true; };
+  dim.on_wheel = [](float) { return true; };
+  open_.emplace_back(id, NodeRef<Group>(root));
+
+  auto& box = root.add<Group>();
+  box.x = display_.W() / 2;
+  box.y = display_.H() / 2;
+  auto& panel = box.add<RoundedRectNode>(box_w, 0, radius, fill);
+  panel.anchor_x = panel.anchor_y = 0;
+  panel.x = -box_w / 2;
+  return box;
+}
+
+DialogId Dialogs::alert(AlertSpec spec) {
+  const DialogId id = next_id_++;
+  const float box_w = std::min(270.f, display_.W() - 40);
+  const float inner = box_w - 2 * kPad;
+  Group& box = open_modal("alert", id, box_w, 12, kPanel);
+
+  float y = kPad;
+  y = add_paragraph(box, "alert_title", spec.title, 17, inner, Color::black(), y) + 6;
+  y = add_paragraph(box, "alert_message", spec.message, 13, inner, Color::black(), y) + kPad;
+
+  // Two buttons share a row; more stand one under the other, as on a phone.
+  const size_t n = spec.buttons.size();
+  const bool row = n <= 2;
+  const float button_w = row && n == 2 ? (inner - 8) / 2 : inner;
+  auto on_close = std::make_shared<std::function<void(int)>>(std::move(spec.on_close));
+  for (size_t i = 0; i < n; ++i) {
+    auto& b = add_text_button(box, "alert_button", spec.buttons[i], button_w, [this, id, on_close, i] {
+      close(id);
+      if (*on_close) (*on_close)(static_cast<int>(i));
+    });
+    b.x = -inner / 2 + (row ? static_cast<float>(i) * (button_w + 8) : 0);
+    b.y = y;
+    if (!row || i + 1 == n) y += kButtonH + (i + 1 == n ? kPad : 8);
+  }
+  fit_panel(box, y);
+  return id;
+}
+
+DialogId Dialogs::confirm(ConfirmSpec spec) {
+  const DialogId id = next_id_++;
+  const float box_w = spec.width > 0 ? spec.width : 0.65f * display_.W();
+  const float inner = box_w - 2 * kPad;
+  Group& box = open_modal("confirm", id, box_w, 10, Color::white());
+  box.scale = spec.scale > 0 ? spec.scale : 1;
+  auto& panel = static_cast<RoundedRectNode&>(box.child(0));
+  panel.stroke = kThemeBorder;
+  panel.stroke_width = 2;
+
+  constexpr float kIcon = 24;
+  float y = kPad;
+  if (!spec.title_icon.empty()) {
+    auto& icon = box.add<ImageNode>(spec.title_icon, kIcon, kIcon);
+    icon.anchor_y = 0;
+    icon.y = y;
+    y += kIcon + 4;
+  }
+  y = add_paragraph(box, "confirm_title", spec.title, 17, inner, kThemeBorder, y) + 6;
+  y = add_paragraph(box, "confirm_message", spec.message, 14, inner, Color::black(), y) + kPad;
+
+  auto on_close = std::make_shared<std::function<void()>>(std::move(spec.on_close));
+  auto& button = add_text_button(box, "confirm_button", spec.button, inner, [this, id, on_close] {
+    close(id);
+    if (*on_close) (*on_close)();
+  });
+  button.x = -inner / 2;
+  button.y = y;
+  if (!spec.button_icon.empty()) {
+    auto& icon = button.add<ImageNode>(spec.button_icon, 20, 20);
+    icon.x = 8 + 10;
+    icon.y = kButtonH / 2;
+  }
+  y += kButtonH + kPad;
+  fit_panel(box, y);
+  return id;
+}
+
+void Dialogs::close(DialogId id) {
+  auto it = std::find_if(open_.begin(), open_.end(), [&](auto& e) { return e.first == id; });
+  if (it == open_.end()) return;
+  if (Group* root = it->second.get()) root->remove_from_parent();
+  open_.erase(it);
+}
+
+size_t Dialogs::open_count() const {
+  return static_cast<size_t>(
+      std::count_if(open_.begin(), open_.end(), [](auto& e) { return bool(e.second); }));
+}
+
+void Dialogs::set_activity_indicator(bool on) {
+  if (on == activity_indicator()) return;
+  if (on) {
+    auto& spinner = layer_.add<ActivityIndicator>();
+    spinner.x = display_.W() / 2;
+    spinner.y = display_.H() / 2;
+    indicator_ = NodeRef<Group>(spinner);
+  } else {
+    indicator_.get()->remove_from_parent();
+    indicator_ = {};
+  }
+}
+
+bool Dialogs::activity_indicator() const { return bool(indicator_); }
+
+}  // namespace engine
