@@ -17,6 +17,7 @@
 //   --drop TARGET        send the headers, then close the connection without the body
 #include <httplib.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -47,6 +48,7 @@ struct Config {
   std::filesystem::path data = LUMBORA_SERVER_DATA_DIR;
   int port = 0;
   std::vector<Fault> faults;
+  bool exit_with_stdin = false;
 };
 
 std::mutex out_mutex;
@@ -165,6 +167,7 @@ std::optional<Config> parse(int argc, char** argv) {
     else if (flag == "--data" && more(1)) c.data = a[++i];
     else if (flag == "--host" && more(1)) c.host = a[++i];
     else if (flag == "--port" && more(1)) c.port = std::atoi(a[++i].c_str());
+    else if (flag == "--exit-with-stdin") c.exit_with_stdin = true;
     else if ((flag == "--empty" || flag == "--garbage" || flag == "--drop") && more(1)) {
       Fault f;
       f.target = a[++i];
@@ -236,6 +239,15 @@ int main(int argc, char** argv) {
     server.stop();
   });
   stopper.detach();
+  if (config->exit_with_stdin) {
+    // A test that runs this server holds its standard input: when the test ends, so does this.
+    std::thread([] {
+      char c;
+      while (std::fread(&c, 1, 1, stdin) == 1) {
+      }
+      ::kill(::getpid(), SIGTERM);
+    }).detach();
+  }
   server.listen_after_bind();
   return 0;
 }
