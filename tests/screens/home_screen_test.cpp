@@ -1,0 +1,319 @@
+// The Last Draw screen built in-process from known stores.
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "app/language.hpp"
+#include "app/myapp.hpp"
+#include "data/catalogue.hpp"
+#include "engine/core/log.hpp"
+#include "engine/widgets/button.hpp"
+#include "screens/scr_home/scr_home.hpp"
+#include "tests/screens/home_support.hpp"
+
+namespace home_test {
+namespace {
+
+void fill_stores() {
+  auto& app = app::myapp();
+  // Numbers as a feed delivers them: strings with a leading zero, plain tokens.
+  app.powerball_data_info = {draw("1140", "2018-03-22", {"03", "9", "14", "22", "31", "40"}, {"7"}),
+                             draw("1139", "2018-03-15", {"1", "2", "3", "4", "5", "6"}, {"8"})};
+  app.monwed_lotto_data_info = {draw("3700", "2018-03-21", {"1", "2", "3", "4", "5", "6"}, {"7", "8"})};
+  app.ozlotto_data_info = {draw("1256", "2018-03-20", {"1", "2", "3", "4", "5", "6", "7"}, {"8", "9"})};
+  app.sat_lotto_data_info = {draw("3832", "2018-03-24", {"1", "2", "3", "4", "5", "6"}, {"7", "8"})};
+  app.super66_data_info = {draw("3838", "2018-03-24", {"0", "1", "2", "3", "4", "5"})};
+  app.pool_data_info = {draw("4000", "2018-03-24", {"1", "2", "3", "4", "5", "6"}, {"7"})};
+  std::vector<std::string> keno;
+  for (int i = 1; i <= 20; ++i) keno.push_back(std::to_string(i * 4));
+  app.keno_data_info = {draw("612734", "2018-03-24 23:57", keno)};
+}
+
+class LastDraw : public HomeScreenTest {
+ protected:
+  void SetUp() override {
+    HomeScreenTest::SetUp();
+    fill_stores();
+  }
+};
+
+TEST_F(LastDraw, SevenPanelsInCodeOrderWithTheirHeightsAndGaps) {
+  start();
+  go_home();
+  EXPECT_EQ(runtime_->background(), engine::Color::rgb255(249, 248, 248));
+
+  const auto panels = find_all(home(), "panel");
+  ASSERT_EQ(panels.size(), 7u);
+  const float heights[] = {80, 100, 100, 100, 80, 80, 160};
+  float expected_top = 60;  // the scroll view's top margin, nothing scrolled yet
+  for (size_t i = 0; i < panels.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(panels[i]->id, std::to_string(i + 1));
+    const auto& frame = find_one(*panels[i], "panel_frame");
+    const engine::Rect b = frame.stage_bounds();
+    EXPECT_FLOAT_EQ(b.y, expected_top);
+    EXPECT_FLOAT_EQ(b.h, heights[i]);
+    EXPECT_FLOAT_EQ(b.w, 316);
+    EXPECT_FLOAT_EQ(b.x, 2);
+    expected_top += heights[i] + 5;
+    EXPECT_EQ(image_of(*panels[i]), data::game(static_cast<int>(i) + 1)->logo);
+  }
+}
+
+TEST_F(LastDraw, EachPanelShowsTheLatestDrawAsDelivered) {
+  struct Case {
+    int code;
+    std::string number, date;
+    int yellow, extra;
+    std::string extra_image;
+  };
+  const Case cases[] = {
+      {1, "Draw Number:1140", "Draw Date:2018-03-22", 6, 1, "images/blue_circle.png"},
+      {2, "Draw Number:3700", "Draw Date:2018-03-21", 6, 2, "images/yellow_circle.png"},
+      {3, "Draw Number:1256", "Draw Date:2018-03-20", 7, 2, "images/yellow_circle.png"},
+      {4, "Draw Number:3832", "Draw Date:2018-03-24", 6, 2, "images/yellow_circle.png"},
+      {5, "Draw Number:3838", "Draw Date:2018-03-24", 6, 0, ""},
+      {6, "Draw Number:4000", "Draw Date:2018-03-24", 6, 1, "images/blue_circle.png"},
+      {7, "Draw Number:612734", "Draw Date:2018-03-24 23:57", 20, 0, ""},
+  };
+  start();
+  go_home();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    const auto& p = panel(c.code);
+    const auto& number = dynamic_cast<const engine::TextNode&>(find_one(p, "draw_number"));
+    const auto& date = dynamic_cast<const engine::TextNode&>(find_one(p, "draw_date"));
+    EXPECT_EQ(number.text(), c.number);
+    EXPECT_EQ(date.text(), c.date);
+    EXPECT_GT(number.color.r, 0.8f);
+    EXPECT_LT(number.color.g, 0.2f);
+    EXPECT_EQ(date.color, engine::Color::black());
+    EXPECT_EQ(number.font_size(), 14);
+
+    const auto balls = find_all(p, "ball");
+    ASSERT_EQ(balls.size(), static_cast<size_t>(c.yellow + c.extra));
+    for (int i = 0; i < c.yellow + c.extra; ++i) {
+      const auto& ball = *balls[i];
+      EXPECT_EQ(image_of(ball), i < c.yellow ? "images/circle_yellow.png" : c.extra_image) << i;
+      const engine::Rect b = dynamic_cast<const engine::Group&>(ball).child(0).stage_bounds();
+      EXPECT_FLOAT_EQ(b.w, 30);
+      EXPECT_FLOAT_EQ(b.h, 30);
+    }
+    EXPECT_EQ(find_all(p, "btn_prize").size(), c.code == 7 ? 0u : 1u);
+    EXPECT_EQ(find_all(p, "btn_share").size(), c.code == 1 ? 1u : 0u);
+  }
+  // Exactly as delivered, leading zero included, main numbers then the Powerball.
+  EXPECT_EQ(texts(find_all(panel(1), "ball_number")),
+            (std::vector<std::string>{"03", "9", "14", "22", "31", "40", "7"}));
+}
+
+TEST_F(LastDraw, KenoShowsTwentyBallsInFourRowsOfFiveRightOfItsLogo) {
+  start();
+  go_home();
+  const auto& keno = panel(7);
+  const auto balls = find_all(keno, "ball");
+  ASSERT_EQ(balls.size(), 20u);
+  std::map<float, std::vector<std::string>> rows;  // by the top of the row
+  for (const auto* ball : balls) {
+    rows[ball->stage_bounds().y].push_back(text(&find_one(*ball, "ball_number")));
+  }
+  ASSERT_EQ(rows.size(), 4u);
+  std::vector<std::vector<std::string>> expected = {{"4", "8", "12", "16", "20"},
+                                                    {"24", "28", "32", "36", "40"},
+                                                    {"44", "48", "52", "56", "60"},
+                                                    {"64", "68", "72", "76", "80"}};
+  size_t r = 0;
+  for (const auto& [top, row] : rows) EXPECT_EQ(row, expected[r++]) << top;
+  const float logo_right = find_one(keno, "logo").stage_bounds().right();
+  for (const auto* ball : balls) EXPECT_GE(ball->stage_bounds().x, logo_right);
+  const engine::Rect frame = find_one(keno, "panel_frame").stage_bounds();
+  for (const auto* ball : balls) EXPECT_LE(ball->stage_bounds().bottom(), frame.bottom());
+}
+
+TEST_F(LastDraw, ButtonsSitInsideTheirPanelsWithTheirImages) {
+  start();
+  go_home();
+  for (int code = 1; code <= 6; ++code) {
+    SCOPED_TRACE(code);
+    const auto& p = panel(code);
+    const auto& button = dynamic_cast<const engine::ImageButton&>(find_one(p, "btn_prize"));
+    EXPECT_EQ(button.id, std::to_string(code));
+    EXPECT_EQ(button.default_image(), "button/btn_prize.png");
+    EXPECT_EQ(button.pressed_image(), "button/btn_prize.png");
+    const engine::Rect b = button.stage_bounds(), f = find_one(p, "panel_frame").stage_bounds();
+    EXPECT_FLOAT_EQ(b.w, 60);
+    EXPECT_FLOAT_EQ(b.h, 30);
+    EXPECT_NEAR(b.y + b.h / 2, f.y + f.h / 2, 0.5f);  // level with the panel's middle
+    EXPECT_LE(b.right(), f.right());
+    EXPECT_GT(b.x, f.right() - 70);  // at the right edge
+  }
+  const auto& share = dynamic_cast<const engine::ImageButton&>(find_one(panel(1), "btn_share"));
+  EXPECT_EQ(share.default_image(), "images/share.png");
+  EXPECT_EQ(share.pressed_image(), "images/share_ovr.png");
+  const engine::Rect s = share.stage_bounds();
+  EXPECT_FLOAT_EQ(s.w, 25);
+  EXPECT_FLOAT_EQ(s.h, 25);
+  const engine::Rect ball = find_all(panel(1), "ball").back()->stage_bounds();
+  EXPECT_NEAR(s.y + s.h / 2, ball.y + ball.h / 2, 0.5f);  // level with the balls
+  EXPECT_GT(s.x, ball.right());
+  EXPECT_LT(s.right(), find_one(panel(1), "btn_prize").stage_bounds().x);
+}
+
+TEST_F(LastDraw, LabelsFollowTheLanguage) {
+  app::lang = "zh-Hant";
+  start();
+  go_home();
+  EXPECT_EQ(text(&find_one(panel(1), "draw_number")), "期 別:1140");
+  EXPECT_EQ(text(&find_one(panel(7), "draw_date")), "開獎日期:2018-03-24 23:57");
+}
+
+TEST_F(LastDraw, ShowsTheStoresOfTheMomentItIsBuilt) {
+  start();
+  go_home();
+  auto& app = app::myapp();
+  app.ozlotto_data_info = {draw("1257", "2018-03-27", {"9", "8", "7", "6", "5", "4", "3"}, {"2", "1"})};
+  runtime_->advance(100);
+  EXPECT_EQ(text(&find_one(panel(3), "draw_number")), "Draw Number:1256");
+
+  runtime_->scenes().go_to("other");
+  runtime_->run_turn();
+  go_home();
+  EXPECT_EQ(text(&find_one(panel(3), "draw_number")), "Draw Number:1257");
+  EXPECT_EQ(texts(find_all(panel(3), "ball_number")),
+            (std::vector<std::string>{"9", "8", "7", "6", "5", "4", "3", "2", "1"}));
+}
+
+TEST_F(LastDraw, DiscardsHiddenScreensBeforeItShows) {
+  start();
+  runtime_->scenes().go_to("other");
+  runtime_->scenes().go_to("third");
+  runtime_->run_turn();
+  go_home();
+  const auto hidden = runtime_->scenes().hidden_names();
+  EXPECT_EQ(std::count(hidden.begin(), hidden.end(), "other"), 0);
+  EXPECT_NE(runtime_->scenes().find("scr_home"), nullptr);
+  EXPECT_TRUE(runtime_->scenes().current()->has_view());
+}
+
+TEST_F(LastDraw, EmptyStoreAndMissingFieldsLeaveEmptyPlaces) {
+  auto& app = app::myapp();
+  app.super66_data_info.clear();
+  app.ozlotto_data_info[0].no[2].reset();      // no3 missing
+  app.ozlotto_data_info[0].draw_date.reset();  // so is the date
+  start();
+  go_home();
+
+  const auto& super66 = panel(5);
+  EXPECT_EQ(text(&find_one(super66, "draw_number")), "Draw Number:");
+  EXPECT_EQ(text(&find_one(super66, "draw_date")), "Draw Date:");
+  EXPECT_TRUE(find_all(super66, "ball").empty());
+  EXPECT_EQ(find_all(super66, "btn_prize").size(), 1u);
+
+  const auto& oz = panel(3);
+  EXPECT_EQ(text(&find_one(oz, "draw_date")), "Draw Date:");
+  EXPECT_EQ(texts(find_all(oz, "ball_number")),
+            (std::vector<std::string>{"1", "2", "", "4", "5", "6", "7", "8", "9"}));
+
+  // The prize button of a game without a draw still opens the stored prize table, but names no
+  // draw to ask for.
+  tap_prize_button(5);
+  EXPECT_EQ(runtime_->scenes().overlay_name(), "scr_super66_prizeinfo");
+  EXPECT_TRUE(log_contains("prize fetch skipped"));
+}
+
+TEST_F(LastDraw, NoShareButtonWithoutAPowerballDraw) {
+  app::myapp().powerball_data_info.clear();
+  start();
+  go_home();
+  EXPECT_TRUE(find_all(home(), "btn_share").empty());
+  EXPECT_EQ(find_all(panel(1), "btn_prize").size(), 1u);
+}
+
+TEST_F(LastDraw, PrizeButtonOpensItsOwnOverlayWithAQuarterSecondFade) {
+  start();
+  go_home();
+  for (int code = 1; code <= 6; ++code) {
+    SCOPED_TRACE(code);
+    tap_prize_button(code);
+    ASSERT_EQ(runtime_->scenes().overlay_name(), data::game(code)->prize_overlay);
+    EXPECT_LT(overlay().drawn_alpha(), 0.5f);
+    runtime_->advance(125);
+    EXPECT_GT(overlay().drawn_alpha(), 0.2f);
+    EXPECT_LT(overlay().drawn_alpha(), 0.8f);
+    runtime_->advance(130);
+    EXPECT_FLOAT_EQ(overlay().drawn_alpha(), 1);
+    tap(find_one(overlay(), "btn_back"));
+    EXPECT_FALSE(overlay_open());
+  }
+  // Opening and closing leaves the screen as it was.
+  EXPECT_EQ(runtime_->scenes().current_name(), "scr_home");
+  EXPECT_EQ(find_all(home(), "panel").size(), 7u);
+}
+
+// Sharing.
+
+TEST_F(LastDraw, ShareMessageDescribesTheLatestPowerballDrawInTheCurrentLanguage) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"en", "Draw Number:1140 Draw Date:2018-03-22 03+9+14+22+31+40+ (Powerball:7)"},
+      {"zh-Hans", "期 別:1140 開獎日期:2018-03-22 03+9+14+22+31+40+ (Powerball:7)"},
+  };
+  for (auto [lang, message] : cases) {
+    SCOPED_TRACE(lang);
+    app::lang = lang;
+    start();
+    go_home();
+    auto* scene = dynamic_cast<screens::home::HomeScene*>(runtime_->scenes().current());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->share_text(), message);
+    // What the button hands to the share facility is that message.
+    engine::clear_log();
+    tap(find_one(panel(1), "btn_share"));
+    EXPECT_TRUE(log_contains(message));
+    runtime_.reset();
+  }
+}
+
+TEST_F(LastDraw, ShareButtonTakesThePlatformsBranch) {
+  struct Case {
+    RunOptions run;
+    std::string shared_link;  // "" when nothing may be shared
+    std::string title, message;
+  };
+  const Case cases[] = {
+      {{"Android", "device", true}, "https://play.example/lumbora", "", ""},
+      {{"Android", "device", false}, "", "Cannot send share message.",
+       "Please setup your share account or check your network connection (on android this "
+       "means that the package/app (ie Twitter) is not installed on the device)"},
+      {{"iOS", "device", true}, "https://apps.example/lumbora", "", ""},
+      {{"iOS", "simulator", false}, "", "Build for device", ""},
+      {{"iOS", "device", false}, "", "Error",
+       "Can't display the view controller. Are you running iOS 7 or later?"},
+  };
+  const std::string message = "03+9+14+22+31+40+ (Powerball:7)";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.run.platform + " " + c.run.environment + (c.run.share_popups ? " popups" : ""));
+    start(c.run);
+    go_home();
+    engine::clear_log();
+    tap(find_one(panel(1), "btn_share"));
+    auto& dialogs = runtime_->dialog_layer();
+    if (c.title.empty()) {
+      EXPECT_TRUE(find_all(dialogs, "alert").empty());
+      EXPECT_TRUE(log_contains(message));
+      EXPECT_TRUE(log_contains("Icon.png"));
+      EXPECT_TRUE(log_contains(c.shared_link));
+    } else {
+      ASSERT_EQ(find_all(dialogs, "alert").size(), 1u);
+      EXPECT_EQ(text(&find_one(dialogs, "alert_title")), c.title);
+      if (!c.message.empty()) {
+        EXPECT_EQ(text(&find_one(dialogs, "alert_message")), c.message);
+      }
+      EXPECT_EQ(all_texts(find_one(dialogs, "alert_button")), std::vector<std::string>{"OK"});
+      EXPECT_FALSE(log_contains(message));
+    }
+    runtime_.reset();
+  }
+}
+
+}  // namespace
+}  // namespace home_test

@@ -1,0 +1,192 @@
+#include "tests/screens/home_support.hpp"
+
+#include <unistd.h>
+
+#include "app/language.hpp"
+#include "app/myapp.hpp"
+#include "data/feed_client.hpp"
+#include "engine/core/log.hpp"
+#include "engine/widgets/scroll_view.hpp"
+#include "screens/registry.hpp"
+#include "tests/support/paths.hpp"
+
+namespace home_test {
+namespace {
+
+class EmptyScene : public engine::Scene {};
+
+void collect(const engine::Node& node, std::string_view name,
+             std::vector<const engine::Node*>& out) {
+  if (node.name == name) out.push_back(&node);
+  if (auto* group = dynamic_cast<const engine::Group*>(&node)) {
+    for (const auto& child : group->children()) collect(*child, name, out);
+  }
+}
+
+std::optional<data::Number> num(std::string text) {
+  return data::Number::from_text(std::move(text));
+}
+
+}  // namespace
+
+data::DrawRecord draw(std::string draw_no, std::string date, std::vector<std::string> numbers,
+                      std::vector<std::string> supps) {
+  data::DrawRecord record;
+  record.draw_no = num(std::move(draw_no));
+  record.draw_date = std::move(date);
+  for (size_t i = 0; i < numbers.size() && i < record.no.size(); ++i) record.no[i] = num(numbers[i]);
+  for (size_t i = 0; i < supps.size() && i < record.supps.size(); ++i) record.supps[i] = num(supps[i]);
+  return record;
+}
+
+data::PrizeRecord prize(std::string index, std::string div_prize, std::string winners,
+                        std::string comb_win, std::string comb_sign,
+                        std::optional<std::string> comb_supps) {
+  data::PrizeRecord record;
+  record.prize_index = num(std::move(index));
+  record.div_prize = num(std::move(div_prize));
+  record.winners = num(std::move(winners));
+  record.comb_win = num(std::move(comb_win));
+  record.comb_sign = std::move(comb_sign);
+  record.comb_supps = std::move(comb_supps);
+  return record;
+}
+
+std::vector<const engine::Node*> find_all(const engine::Node& root, std::string_view name) {
+  std::vector<const engine::Node*> out;
+  collect(root, name, out);
+  return out;
+}
+
+const engine::Node& find_one(const engine::Node& root, std::string_view name) {
+  auto all = find_all(root, name);
+  EXPECT_EQ(all.size(), 1u) << name;
+  if (all.empty()) throw std::runtime_error("no node named " + std::string(name));
+  return *all.front();
+}
+
+std::string text(const engine::Node* node) {
+  auto* t = dynamic_cast<const engine::TextNode*>(node);
+  return t ? t->text() : std::string("<not a text>");
+}
+
+std::vector<std::string> texts(const std::vector<const engine::Node*>& nodes) {
+  std::vector<std::string> out;
+  for (const auto* node : nodes) out.push_back(text(node));
+  return out;
+}
+
+std::vector<std::string> all_texts(const engine::Node& root) {
+  std::vector<std::string> out;
+  if (auto* t = dynamic_cast<const engine::TextNode*>(&root)) out.push_back(t->text());
+  if (auto* group = dynamic_cast<const engine::Group*>(&root)) {
+    for (const auto& child : group->children()) {
+      auto more = all_texts(*child);
+      out.insert(out.end(), more.begin(), more.end());
+    }
+  }
+  return out;
+}
+
+std::string image_of(const engine::Node& group) {
+  for (const auto& child : dynamic_cast<const engine::Group&>(group).children()) {
+    if (auto* image = dynamic_cast<const engine::ImageNode*>(child.get())) return image->path;
+  }
+  return {};
+}
+
+void HomeScreenTest::SetUp() {
+  engine::set_log_echo(false);
+  engine::clear_log();
+  app::lang = "en";
+  static_cast<data::Stores&>(app::myapp()) = data::Stores{};
+  auto& app = app::myapp();
+  app.W = 320;
+  app.H = 480;
+  app.appStoreUrl = "https://apps.example/lumbora";
+  app.playStoreUrl = "https://play.example/lumbora";
+  app.feed.reset();
+  char pattern[] = "/tmp/home_test_XXXXXX";
+  documents_ = mkdtemp(pattern);
+}
+
+void HomeScreenTest::TearDown() {
+  runtime_.reset();
+  static_cast<data::Stores&>(app::myapp()) = data::Stores{};
+  app::lang = "en";
+  std::filesystem::remove_all(documents_);
+}
+
+void HomeScreenTest::start(const RunOptions& run) {
+  engine::Options options;
+  options.headless = true;
+  options.resources = testing_support::resource_dir();
+  options.documents = documents_;
+  options.device.platform = run.platform;
+  options.device.environment = run.environment;
+  options.share_popups = run.share_popups;
+  runtime_ = std::make_unique<engine::Runtime>(options);
+  runtime_->display().set_content_size(320, 480);
+  screens::register_home_screens(runtime_->scenes());
+  for (const char* name : {"other", "third"})
+    runtime_->scenes().register_scene(name, [] { return std::make_unique<EmptyScene>(); });
+}
+
+void HomeScreenTest::go_home() {
+  runtime_->scenes().go_to("scr_home");
+  runtime_->run_turn();
+}
+
+engine::Group& HomeScreenTest::home() const {
+  auto* scene = runtime_->scenes().find("scr_home");
+  if (!scene || !scene->has_view()) throw std::runtime_error("scr_home is not built");
+  return scene->view();
+}
+
+engine::Group& HomeScreenTest::overlay() const {
+  auto* scene = runtime_->scenes().overlay();
+  if (!scene) throw std::runtime_error("no overlay is open");
+  return scene->view();
+}
+
+bool HomeScreenTest::overlay_open() const { return runtime_->scenes().overlay() != nullptr; }
+
+const engine::Node& HomeScreenTest::panel(int draw_type) const {
+  for (const auto* node : find_all(home(), "panel")) {
+    if (node->id == std::to_string(draw_type)) return *node;
+  }
+  throw std::runtime_error("no panel " + std::to_string(draw_type));
+}
+
+void HomeScreenTest::tap(const engine::Node& node) {
+  // Bring the node into the visible part of the scroll view first.
+  for (auto* p = node.parent(); p; p = p->parent()) {
+    if (auto* scroll = dynamic_cast<engine::ScrollView*>(p)) {
+      const engine::Rect b = node.stage_bounds();
+      if (b.y < 70 || b.bottom() > 420) scroll->scroll_to(scroll->scroll_y() + b.y - 200);
+      runtime_->run_turn();
+      break;
+    }
+  }
+  const engine::Rect b = node.stage_bounds();
+  const engine::Point centre{b.x + b.w / 2, b.y + b.h / 2};
+  runtime_->input().touch(engine::TouchPhase::Began, centre);
+  runtime_->input().touch(engine::TouchPhase::Ended, centre);
+  runtime_->run_turn();
+}
+
+void HomeScreenTest::tap_prize_button(int draw_type) {
+  for (const auto* node : find_all(home(), "btn_prize")) {
+    if (node->id == std::to_string(draw_type)) return tap(*node);
+  }
+  FAIL() << "no prize button " << draw_type;
+}
+
+bool HomeScreenTest::log_contains(std::string_view piece) const {
+  for (const auto& line : engine::log_lines()) {
+    if (line.find(piece) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace home_test

@@ -1,0 +1,209 @@
+// The six prize overlays built in-process from known stores.
+#include "app/language.hpp"
+#include "app/myapp.hpp"
+#include "data/catalogue.hpp"
+#include "engine/widgets/button.hpp"
+#include "tests/screens/home_support.hpp"
+
+namespace home_test {
+namespace {
+
+data::PrizeList nine_divisions() {
+  return {prize("1", "0.00", "0", "0", "6", "1"),
+          prize("2", "123,126.55", "1", "0", "6"),
+          prize("3", "8,721.62", "17", "1", "5 + 1", "1"),
+          prize("4", "4,035.75", "363", "31", "5"),
+          prize("5", "157.78", "1965", "163", "4 + 1"),
+          prize("6", "46.88", "49294", "4107", "3 +  1 "),
+          prize("7", "25.06", "59031", "4908", "4"),
+          prize("8", "13.85", "400224", "33263", "2", "1"),
+          prize("9", "9.90", "401822", "33485", "3")};
+}
+
+class PrizeOverlays : public HomeScreenTest {
+ protected:
+  void SetUp() override {
+    HomeScreenTest::SetUp();
+    auto& app = app::myapp();
+    app.powerball_data_info = {draw("1140", "2018-03-22", {"12", "18", "26", "28", "29", "33"}, {"10"})};
+    app.monwed_lotto_data_info = {draw("3700", "2018-03-21", {"1", "2", "3", "4", "5", "6"}, {"7", "8"})};
+    app.ozlotto_data_info = {draw("1256", "2018-03-20", {"1", "2", "3", "4", "5", "6", "7"}, {"8", "9"})};
+    app.sat_lotto_data_info = {draw("3832", "2018-03-24", {"1", "2", "3", "4", "5", "6"}, {"7", "8"})};
+    app.super66_data_info = {draw("3838", "2018-03-24", {"0", "1", "2", "3", "4", "5"})};
+    app.pool_data_info = {draw("4000", "2018-03-24", {"1", "2", "3", "4", "5", "6"}, {"7"})};
+    app.keno_data_info = {draw("612734", "2018-03-24 23:57", {"1", "2", "3", "4", "5"})};
+    for (const auto& game : data::games()) {
+      if (game.has_prizes()) app.*game.prize_store = {prize("1", "1,000.00", "2", "1", "6 + 1", "1")};
+    }
+    app.powerball_data_prize_info = nine_divisions();
+  }
+
+  void open(int code) {
+    start();
+    go_home();
+    tap_prize_button(code);
+    ASSERT_TRUE(overlay_open());
+  }
+};
+
+TEST_F(PrizeOverlays, EachMemberHasItsOwnHeaderBallsAndColumns) {
+  struct Member {
+    int code;
+    std::string logo;
+    float logo_w, logo_h, ball;
+    int yellow, blue;
+    std::vector<std::string> headings, row_cells;
+  };
+  const std::vector<std::string> all = {"prize_index", "div_prize", "winners", "comb_win", "comb_sign", "comb_supps"};
+  const Member members[] = {
+      {1, "logo/powerball.png", 120, 60, 35, 6, 1, {"Div. Prize", "Winners", "SA Winners", "Win  +   Pb"}, all},
+      {2, "logo/monwedlotto.png", 60, 40, 35, 6, 2, {"Div. Prize", "Winners", "SA Winners", "Win  +  Supps"}, all},
+      {3, "logo/ozlotto.png", 50, 40, 33, 7, 2, {"Div. Prize", "Winners", "SA Winners", "Win  +  Supps"}, all},
+      {4, "logo/satlotto.png", 60, 40, 35, 6, 2, {"Div. Prize", "Winners", "SA Winners", "Win  +  Supps"}, all},
+      {5, "logo/super66.png", 50, 40, 35, 6, 0, {"Div. Prize", "Winners", "SA Winners"},
+       {"prize_index", "div_prize", "winners", "comb_win"}},
+      {6, "logo/pools.png", 70, 40, 35, 6, 1, {"Div. Prize", "Winners", "Win  +   Pb"},
+       {"prize_index", "div_prize", "winners", "comb_sign", "comb_supps"}},
+  };
+  for (const auto& m : members) {
+    SCOPED_TRACE(m.code);
+    open(m.code);
+    const auto& view = overlay();
+    EXPECT_EQ(runtime_->scenes().overlay_name(), data::game(m.code)->prize_overlay);
+
+    const auto& frame = dynamic_cast<const engine::RoundedRectNode&>(find_one(view, "prize_frame"));
+    const engine::Rect f = frame.stage_bounds();
+    EXPECT_FLOAT_EQ(f.w, 316);
+    EXPECT_FLOAT_EQ(f.h, 340);
+    EXPECT_FLOAT_EQ(f.x, 2);
+    EXPECT_FLOAT_EQ(f.y + f.h / 2, 255);
+    ASSERT_TRUE(frame.stroke.has_value());
+    EXPECT_EQ(*frame.stroke, engine::Color::rgb255(205, 38, 38));
+    const engine::Rect header = find_one(view, "prize_header").stage_bounds();
+    EXPECT_FLOAT_EQ(header.w, 320);
+    EXPECT_FLOAT_EQ(header.h, 40);
+    EXPECT_FLOAT_EQ(header.bottom(), f.y);
+
+    const auto& logo = dynamic_cast<const engine::ImageNode&>(find_one(view, "logo"));
+    EXPECT_EQ(logo.path, m.logo);
+    EXPECT_FLOAT_EQ(logo.stage_bounds().w, m.logo_w);
+    EXPECT_FLOAT_EQ(logo.stage_bounds().h, m.logo_h);
+    EXPECT_NEAR(logo.stage_bounds().x + m.logo_w / 2, 160, 0.5f);
+
+    EXPECT_EQ(text(&find_one(view, "draw_number")).rfind("Draw Number:", 0), 0u);
+    const auto balls = find_all(view, "ball");
+    ASSERT_EQ(balls.size(), static_cast<size_t>(m.yellow + m.blue));
+    for (size_t i = 0; i < balls.size(); ++i) {
+      EXPECT_EQ(image_of(*balls[i]), static_cast<int>(i) < m.yellow ? "images/circle_yellow.png"
+                                                                    : "images/blue_circle.png");
+      EXPECT_FLOAT_EQ(balls[i]->stage_bounds().w, m.ball);
+      EXPECT_LE(balls[i]->stage_bounds().right(), f.right());
+    }
+
+    EXPECT_EQ(texts(find_all(view, "heading")), m.headings);
+    const auto rows = find_all(view, "prize_row");
+    ASSERT_FALSE(rows.empty());
+    for (const char* cell : {"prize_index", "div_prize", "winners", "comb_win", "comb_sign", "comb_supps"}) {
+      const bool wanted = std::find(m.row_cells.begin(), m.row_cells.end(), cell) != m.row_cells.end();
+      EXPECT_EQ(find_all(*rows.front(), cell).size(), wanted ? 1u : 0u) << cell;
+    }
+    runtime_.reset();
+  }
+}
+
+TEST_F(PrizeOverlays, OneRowPerRecordTwentyFiveUnitsApart) {
+  open(1);
+  const auto& view = overlay();
+  const float headings_top = find_all(view, "heading").front()->stage_bounds().y;
+  const auto rows = find_all(view, "prize_row");
+  ASSERT_EQ(rows.size(), 9u);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_FLOAT_EQ(rows[i]->stage_bounds().y - headings_top, 25.f * (i + 1)) << i;
+    const engine::Rect strip = dynamic_cast<const engine::Group&>(*rows[i]).child(0).stage_bounds();
+    EXPECT_FLOAT_EQ(strip.w, 310);
+    EXPECT_FLOAT_EQ(strip.h, 22);
+  }
+  EXPECT_FLOAT_EQ(rows[8]->stage_bounds().y - headings_top, 225);
+
+  const auto& third = *rows[2];
+  EXPECT_EQ(text(&find_one(third, "prize_index")), "Div. 3");
+  EXPECT_EQ(text(&find_one(third, "div_prize")), "8,721.62");
+  EXPECT_EQ(text(&find_one(third, "winners")), "17");
+  EXPECT_EQ(text(&find_one(third, "comb_win")), "1");
+  // Every space removed from the combination; one without spaces stays as it is.
+  EXPECT_EQ(texts(find_all(view, "comb_sign")),
+            (std::vector<std::string>{"6", "6", "5+1", "5", "4+1", "3+1", "4", "2", "3"}));
+  // The supplementary part only where the record has one.
+  EXPECT_EQ(find_all(view, "comb_supps").size(), 3u);
+  EXPECT_TRUE(find_all(*rows[1], "comb_supps").empty());
+  EXPECT_EQ(text(&find_one(*rows[7], "comb_supps")), "1");
+  // Under its heading: the combination 10 units right of the heading's left end.
+  const auto headings = find_all(view, "heading");
+  const float comb_left = headings.back()->stage_bounds().x;
+  const engine::Rect sign = find_one(third, "comb_sign").stage_bounds();
+  EXPECT_NEAR(sign.x + sign.w / 2, comb_left + 10, 0.5f);
+  const engine::Rect supps = find_one(third, "comb_supps").stage_bounds();
+  EXPECT_NEAR(supps.x + supps.w / 2, comb_left + 50, 0.5f);
+}
+
+TEST_F(PrizeOverlays, RowsAreTheStoreAtOpeningAndMissingFieldsLeaveEmptyCells) {
+  open(1);
+  auto& app = app::myapp();
+  data::PrizeRecord sparse;  // every field missing
+  app.powerball_data_prize_info = {sparse, prize("2", "5.00", "3", "1", "4")};
+  runtime_->advance(300);
+  EXPECT_EQ(find_all(overlay(), "prize_row").size(), 9u);
+
+  tap(find_one(overlay(), "btn_back"));
+  tap_prize_button(1);
+  const auto rows = find_all(overlay(), "prize_row");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(all_texts(*rows[0]), (std::vector<std::string>{"Div. ", "", "", "", ""}));
+  EXPECT_EQ(text(&find_one(*rows[1], "div_prize")), "5.00");
+
+  // An empty store: header, balls and headings, no rows.
+  tap(find_one(overlay(), "btn_back"));
+  app.powerball_data_prize_info.clear();
+  tap_prize_button(1);
+  EXPECT_TRUE(find_all(overlay(), "prize_row").empty());
+  EXPECT_EQ(find_all(overlay(), "heading").size(), 4u);
+  EXPECT_EQ(find_all(overlay(), "ball").size(), 7u);
+}
+
+TEST_F(PrizeOverlays, BackButtonFollowsTheLanguageAndClosesAtOnce) {
+  for (const char* lang : {"en", "zh-Hant", "zh-Hans"}) {
+    SCOPED_TRACE(lang);
+    app::lang = lang;
+    open(2);
+    const auto& back = dynamic_cast<const engine::ImageButton&>(find_one(overlay(), "btn_back"));
+    const std::string image = std::string("button/btn_back_") + lang + ".png";
+    EXPECT_EQ(back.default_image(), image);
+    EXPECT_EQ(back.pressed_image(), image);
+    EXPECT_FLOAT_EQ(back.stage_bounds().w, 45);
+    EXPECT_FLOAT_EQ(back.stage_bounds().h, 33);
+    EXPECT_LT(back.stage_bounds().x, 10);  // at the strip's left
+    if (std::string(lang) == "zh-Hant") {
+      EXPECT_EQ(text(&find_one(overlay(), "draw_number")), "期 別:3700");
+      EXPECT_EQ(text(&find_one(overlay(), "draw_date")), "開獎日期:2018-03-21");
+    }
+    tap(back);
+    EXPECT_FALSE(overlay_open());
+    runtime_.reset();
+  }
+}
+
+TEST_F(PrizeOverlays, ModalOverTheScreen) {
+  open(3);
+  runtime_->advance(300);
+  // A touch on the Powerball prize button, under the overlay, reaches nothing below.
+  const auto buttons = find_all(home(), "btn_prize");
+  const engine::Rect b = buttons.front()->stage_bounds();
+  const engine::Point centre{b.x + b.w / 2, b.y + b.h / 2};
+  runtime_->input().touch(engine::TouchPhase::Began, centre);
+  runtime_->input().touch(engine::TouchPhase::Ended, centre);
+  runtime_->run_turn();
+  EXPECT_EQ(runtime_->scenes().overlay_name(), "scr_ozlotto_prizeinfo");
+}
+
+}  // namespace
+}  // namespace home_test
