@@ -1,0 +1,37 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/display/node.hpp"
+#include "engine/input/touch.hpp"
+
+// Small helpers for the widget tests: finding nodes by name and feeding touches straight to
+// a node's handler.
+namespace widget_test {
+
+inline void find_named(engine::Node& node, std::string_view name, std::vector<engine::Node*>& out) {
+  if (node.name == name) out.push_back(&node);
+  if (auto* group = dynamic_cast<engine::Group*>(&node)) {
+    for (const auto& child : group->children()) find_named(*child, name, out);
+  }
+}
+
+inline std::vector<engine::Node*> named(engine::Node& root, std::string_view name) {
+  std::vector<engine::Node*> out;
+  find_named(root, name, out);
+  return out;
+}
+
+// The centre of a node in absolute content units.
+inline engine::Point centre(const engine::Node& node) {
+  engine::Rect r = node.stage_bounds();
+  return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+inline bool send(engine::Node& node, engine::TouchPhase phase, engine::Point pos,
+                 engine::Point start) {
+  engine::TouchEvent ev{phase, pos, start, &node, 0};
+  return node.on_touch(ev);
+}
+
+}  // namespace widget_test
