@@ -47,6 +47,7 @@ bool FeedClient::fetch_prizes(int draw_type, std::string_view draw_no) {
 }
 
 void FeedClient::request(Feed feed, int draw_type, std::string path) {
+  if (observer_) observer_(path);
   std::string url = base_ + path;
   http_.get(
       std::move(url),

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,12 @@ class FeedClient {
 
   const std::string& base_url() const { return base_; }
 
+  // Called with each request path as it is issued (the order the server may not see, since
+  // the requests run side by side).
+  void set_request_observer(std::function<void(const std::string& path)> observer) {
+    observer_ = std::move(observer);
+  }
+
  private:
   enum class Feed { results, prizes, hot };
   void request(Feed feed, int draw_type, std::string path);
@@ -43,6 +50,7 @@ class FeedClient {
   Stores& stores_;
   std::filesystem::path documents_;
   std::string base_;
+  std::function<void(const std::string&)> observer_;
   engine::Lifetime life_;  // completions after this client is gone do nothing
 };
 

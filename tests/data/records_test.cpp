@@ -1,0 +1,134 @@
+#include "data/records.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using data::decode_draws;
+using data::decode_hot_numbers;
+using data::decode_prizes;
+
+TEST(DecodeDraws, NumbersKeepTheirTextAndCompareByValue) {
+  const auto draws = decode_draws(R"([
+    {"draw_no": 1140, "draw_date": "2018-03-22", "no1": "07", "no2": 7, "no3": "",
+     "no4": "x", "no5": 7.0, "no6": "40", "no7": -3, "no20": "80 ", "supps1": null,
+     "supps2": "12"},
+    {"draw_no": "1139"}
+  ])");
+  ASSERT_TRUE(draws);
+  ASSERT_EQ(draws->size(), 2u);
+  const data::DrawRecord& d = (*draws)[0];
+
+  struct Case {
+    std::string_view field;
+    std::optional<std::string> text;  // nothing: the field has no value
+    std::optional<int64_t> value;
+  };
+  const Case cases[] = {
+      {"draw_no", "1140", 1140}, {"no1", "07", 7},   {"no2", "7", 7},
+      {"no3", "", std::nullopt}, {"no4", "x", std::nullopt},
+      {"no5", "7.0", 7},         {"no6", "40", 40},  {"no7", "-3", -3},
+      {"no8", std::nullopt, std::nullopt},  // absent
+      {"no20", "80 ", std::nullopt},        // a string with a space is not a number
+      {"supps1", std::nullopt, std::nullopt},  // null
+      {"supps2", "12", 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field));
+    const std::optional<data::Number>* n = d.number_field(c.field);
+    ASSERT_NE(n, nullptr);
+    ASSERT_EQ(n->has_value(), c.text.has_value());
+    if (!c.text) continue;
+    EXPECT_EQ((*n)->text, *c.text);
+    EXPECT_EQ((*n)->value, c.value);
+  }
+  EXPECT_EQ(d.draw_date, "2018-03-22");
+  // A string of digits and a JSON number stand for the same ball; "" and "x" match none.
+  EXPECT_TRUE(d.no[0]->equals(7));
+  EXPECT_TRUE(d.no[1]->equals(7));
+  EXPECT_FALSE(d.no[2]->equals(0));
+  EXPECT_FALSE(d.no[3]->equals(0));
+  EXPECT_EQ((*draws)[1].draw_no->text, "1139");
+  EXPECT_FALSE((*draws)[1].draw_date);
+}
+
+TEST(DecodeDraws, FieldNamesOutsideTheRecordHaveNoSlot) {
+  data::DrawRecord r;
+  for (auto name : {"no0", "no21", "no01", "supps0", "supps3", "no", "draw_date", "No1", "no1x"})
+    EXPECT_EQ(r.number_field(name), nullptr) << name;
+  EXPECT_EQ(r.number_field("no20"), &r.no[19]);
+  EXPECT_EQ(r.number_field("supps2"), &r.supps[1]);
+}
+
+TEST(Decode, AnythingButANonEmptyArrayOfObjectsGivesNothing) {
+  const std::string_view bodies[] = {
+      "",
+      "   \n",
+      "null",
+      "{}",
+      R"({"draw_no":"1"})",
+      "[]",
+      "[1, 2]",
+      R"([{"draw_no":"1"}, 3])",
+      R"([{"draw_no":"1"}, null])",
+      R"([["no1"]])",
+      R"([{"draw_no":"1"})",             // truncated
+      R"([{"draw_no":"1"},)",            // truncated after a comma
+      R"([{"draw_no":"1"}] [])",         // a second value after the array
+      R"([{"draw_no":"1"}] x)",          // stray bytes after the array
+      R"([{"no1": tru}])",               // bad literal in a read field
+      R"([{"extra": [1, }])",            // broken value in a field nobody reads
+      R"([{"extra": "\u12"}])",          // bad escape in a field nobody reads
+      R"([{"extra": 01}])",              // not a JSON number
+      "<html><body>502 Bad Gateway</body></html>",
+      std::string_view("\x00\xff\x01[{", 5),
+      "[{\"draw_no\":\"1\xff\"}]",       // not UTF-8
+  };
+  for (std::string_view body : bodies) {
+    SCOPED_TRACE(std::string(body));
+    EXPECT_FALSE(decode_draws(body));
+    EXPECT_FALSE(decode_prizes(body));
+    EXPECT_FALSE(decode_hot_numbers(body));
+  }
+}
+
+TEST(Decode, ObjectsWithOtherFieldsStillDecode) {
+  // Unknown fields and records without the known ones are kept as records; screens treat
+  // missing fields as empty.
+  auto draws = decode_draws(R"( [{}, {"jackpot": {"amount": [1.5e6, true, null]}, "no1": "3"}] )");
+  ASSERT_TRUE(draws);
+  ASSERT_EQ(draws->size(), 2u);
+  EXPECT_FALSE((*draws)[0].draw_no);
+  EXPECT_TRUE((*draws)[1].no[0]->equals(3));
+}
+
+TEST(DecodePrizes, CombinationsAreTextAndCombSuppsMayBeAbsent) {
+  auto prizes = decode_prizes(R"([
+    {"prize_index":"1","div_prize":"1,250,000.00","winners":"2","comb_win":0,"comb_sign":"5 + 1","comb_supps":"1"},
+    {"prize_index":2,"div_prize":"12.50","winners":"0","comb_win":"0","comb_sign":6}
+  ])");
+  ASSERT_TRUE(prizes);
+  ASSERT_EQ(prizes->size(), 2u);
+  const auto& a = (*prizes)[0];
+  const auto& b = (*prizes)[1];
+  EXPECT_EQ(a.comb_sign, "5 + 1");
+  EXPECT_EQ(a.comb_supps, "1");
+  EXPECT_EQ(a.div_prize->text, "1,250,000.00");
+  EXPECT_FALSE(a.div_prize->value);
+  EXPECT_EQ(a.comb_win->text, "0");
+  EXPECT_TRUE(b.prize_index->equals(2));
+  EXPECT_EQ(b.comb_sign, "6");
+  EXPECT_FALSE(b.comb_supps);
+}
+
+TEST(DecodeHotNumbers, NumbersAndTotals) {
+  auto hot = decode_hot_numbers(R"([{"numbers":"0","total":"73"},{"numbers":"12","total":5}])");
+  ASSERT_TRUE(hot);
+  ASSERT_EQ(hot->size(), 2u);
+  EXPECT_EQ((*hot)[0].numbers->text, "0");
+  EXPECT_TRUE((*hot)[0].numbers->equals(0));
+  EXPECT_EQ((*hot)[1].total->text, "5");
+  EXPECT_TRUE((*hot)[1].total->equals(5));
+}
+
+}  // namespace
