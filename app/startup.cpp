@@ -1,5 +1,7 @@
 #include "app/startup.hpp"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "app/ads.hpp"
@@ -77,7 +79,7 @@ void dump_state(nlohmann::json& out) {
   display["ox"] = app.ox;
   display["oy"] = app.oy;
   display["isTablet"] = isTablet;
-  display["GUIScale"] = GUIScale;
+  display["GUIScale"] = std::round(GUIScale * 1000) / 1000.0;  // 0.7, not 0.699999988
 }
 
 }  // namespace
