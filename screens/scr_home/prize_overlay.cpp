@@ -17,12 +17,12 @@ constexpr std::string_view kPbHeading = "Win  +   Pb";
 constexpr std::string_view kSuppsHeading = "Win  +  Supps";
 
 constexpr std::array kMembers{
-    PrizeMember{1, 120, 60, 35, true, kPbHeading, 92, 158, 212, 248},
-    PrizeMember{2, 60, 40, 35, true, kSuppsHeading, 92, 158, 212, 244},
-    PrizeMember{3, 50, 40, 33, true, kSuppsHeading, 92, 158, 212, 244},
-    PrizeMember{4, 60, 40, 35, true, kSuppsHeading, 92, 158, 212, 244},
-    PrizeMember{5, 50, 40, 35, true, {}, 100, 180, 258, 0},
-    PrizeMember{6, 70, 40, 35, false, kPbHeading, 96, 172, 0, 236},
+    PrizeMember{1, 120, 60, 35, true, kPbHeading, 84, 142, 204, 239},
+    PrizeMember{2, 60, 40, 35, true, kSuppsHeading, 84, 142, 204, 239},
+    PrizeMember{3, 50, 40, 33, true, kSuppsHeading, 84, 142, 204, 239},
+    PrizeMember{4, 60, 40, 35, true, kSuppsHeading, 84, 142, 204, 239},
+    PrizeMember{5, 50, 40, 35, true, {}, 95, 175, 255, 0},
+    PrizeMember{6, 70, 40, 35, false, kPbHeading, 90, 165, 0, 235},
 };
 
 constexpr engine::Color kFrameBorder = engine::Color::rgb255(205, 38, 38);
@@ -93,10 +93,10 @@ void PrizeOverlay::create(const engine::SceneParams&) {
 
   // The ball row, centred; every supplementary number on the blue ball here.
   const float size = member_.ball;
-  const float step = size + 2;
+  const float step = size + (game.main_count + game.supps_count > 8 ? 1 : 3);
   const int total = game.main_count + game.supps_count;
   const float balls_top = line_top + 24;
-  const float balls_left = (W - (total * step - 2)) / 2;
+  const float balls_left = (W - ((total - 1) * step + size)) / 2;
   if (record) {
     for (int i = 0; i < total; ++i) {
       const bool main = i < game.main_count;

@@ -82,7 +82,7 @@ float HomeScene::build_panel(engine::Group& content, const data::GameEntry& game
   // Logo at the left; the draw lines right of it; the balls below (Keno: right of the logo).
   const bool keno = is_keno(game);
   const bool one_line = game.draw_type == 1;  // Powerball: number and date share a line
-  const float logo_w = 60;
+  const float logo_w = one_line ? 50 : 60;
   const float logo_h = one_line ? 30 : (height < 100 ? 36 : 40);
   auto& logo = panel.add<engine::ImageNode>(std::string(game.logo), logo_w, logo_h);
   logo.name = "logo";
@@ -93,8 +93,17 @@ float HomeScene::build_panel(engine::Group& content, const data::GameEntry& game
   const float text_left = logo.x + logo_w + 6;
   auto& number = add_line(panel, draw_number_line(record), "draw_number", kRed, text_left, kPad + 1);
   if (one_line) {
-    add_line(panel, draw_date_line(record), "draw_date", engine::Color::black(),
-             number.x + number.w + 8, number.y);
+    constexpr float kGap = 8;
+    auto& date = add_line(panel, draw_date_line(record), "draw_date", engine::Color::black(),
+                          number.x + number.w + kGap, number.y);
+    // Long labels (English in a wide face) would run past the panel: the shared line is then
+    // drawn a little smaller, at the same type size.
+    const float room = width - kPad - text_left;
+    const float needed = number.w + kGap + date.w;
+    if (needed > room) {
+      number.scale = date.scale = room / needed;
+      date.x = number.x + (number.w + kGap) * number.scale;
+    }
   } else {
     add_line(panel, draw_date_line(record), "draw_date", engine::Color::black(), text_left,
              number.y + 18);

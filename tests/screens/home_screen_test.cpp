@@ -57,6 +57,12 @@ TEST_F(LastDraw, SevenPanelsInCodeOrderWithTheirHeightsAndGaps) {
     EXPECT_FLOAT_EQ(b.x, 2);
     expected_top += heights[i] + 5;
     EXPECT_EQ(image_of(*panels[i]), data::game(static_cast<int>(i) + 1)->logo);
+    // Everything the panel shows lies inside its frame.
+    const engine::Rect all = panels[i]->stage_bounds();
+    EXPECT_GE(all.x, b.x);
+    EXPECT_LE(all.right(), b.right());
+    EXPECT_GE(all.y, b.y);
+    EXPECT_LE(all.bottom(), b.bottom());
   }
 }
 

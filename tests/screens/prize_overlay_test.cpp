@@ -101,6 +101,11 @@ TEST_F(PrizeOverlays, EachMemberHasItsOwnHeaderBallsAndColumns) {
     }
 
     EXPECT_EQ(texts(find_all(view, "heading")), m.headings);
+    // Readable: the headings neither overlap nor leave the frame.
+    const auto headings = find_all(view, "heading");
+    for (size_t i = 1; i < headings.size(); ++i)
+      EXPECT_LT(headings[i - 1]->stage_bounds().right(), headings[i]->stage_bounds().x) << i;
+    EXPECT_LE(headings.back()->stage_bounds().right(), f.right());
     const auto rows = find_all(view, "prize_row");
     ASSERT_FALSE(rows.empty());
     for (const char* cell : {"prize_index", "div_prize", "winners", "comb_win", "comb_sign", "comb_supps"}) {
