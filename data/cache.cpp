@@ -32,27 +32,29 @@ template <class List, class Decode>
 std::optional<List> load(const engine::Folders& folders, std::string_view name, Decode decode) {
   const fs::path file = folders.documents / name;
   std::optional<std::string> bytes = engine::read_file(file);
-  bool set_aside = true;
   if (bytes) {
     if (auto list = decode(*bytes)) return list;
+  }
+  // The seed copy is checked first: without a good replacement the file stays as it is.
+  auto seed = engine::read_file(folders.resources / name);
+  std::optional<List> list = seed ? decode(*seed) : std::nullopt;
+  if (!list) {
+    engine::log("seed file missing from the resources or broken: " + std::string(name));
+    return std::nullopt;
+  }
+  if (bytes) {
     std::error_code ec;
     fs::rename(file, folders.documents / bad_file_name(name), ec);
-    set_aside = !ec;
+    if (ec) {
+      // A bad file that cannot be moved aside is not overwritten either.
+      engine::log("cache " + std::string(name) + " does not decode and cannot be moved aside: " +
+                  ec.message());
+      return list;
+    }
     engine::log("cache " + std::string(name) + " does not decode; kept aside as " +
-                bad_file_name(name) + (ec ? " (move failed: " + ec.message() + ")" : ""));
+                bad_file_name(name));
   }
-  auto seed = engine::read_file(folders.resources / name);
-  if (!seed) {
-    engine::log("seed file missing from the resources: " + std::string(name));
-    return std::nullopt;
-  }
-  auto list = decode(*seed);
-  if (!list) {
-    engine::log("seed file does not decode: " + std::string(name));
-    return std::nullopt;
-  }
-  // A bad file that could not be moved aside is not overwritten.
-  if (set_aside && !engine::replace_file_atomically(file, *seed))
+  if (!engine::replace_file_atomically(file, *seed))
     engine::log("cannot restore the cache " + std::string(name) + " from its seed copy");
   return list;
 }
