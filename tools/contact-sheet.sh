@@ -10,7 +10,8 @@ resources=${1:-build/resources}
 out=${2:-contact-sheet.png}
 # Debian's ImageMagick; an earlier `convert` on PATH may be something else.
 convert=/usr/bin/convert
-montage=/usr/bin/montage
+identify=/usr/bin/identify
+paper="#F4F5F7"
 
 [[ -d "$resources" ]] || { echo "contact-sheet: no resource directory $resources" >&2; exit 1; }
 
@@ -30,8 +31,10 @@ for base in "${bases[@]}"; do
     rel="$stem$suffix.png"
     cell="$work/cell-$n$suffix.png"
     if [[ -f "$resources/$rel" ]]; then
-      "$montage" -label "$rel" "$resources/$rel" -texture pattern:checkerboard -geometry +10+6 \
-        -font DejaVu-Sans -pointsize 13 -background '#F4F5F7' "$cell"
+      size=$("$identify" -format "%wx%h" "$resources/$rel")
+      "$convert" -size "$size" pattern:checkerboard +level 72%,100% "$resources/$rel" -composite +size +repage \
+        \( -background "$paper" -fill black -font DejaVu-Sans -pointsize 13 label:"$rel" \) \
+        -background "$paper" -gravity center -append -bordercolor "$paper" -border 8x6 +repage "$cell"
     else
       "$convert" -size 200x40 xc:'#FFD6D6' -font DejaVu-Sans-Bold -pointsize 13 -fill '#B00000' \
         -gravity center -annotate +0+0 "missing $rel" "$cell"
@@ -39,10 +42,10 @@ for base in "${bases[@]}"; do
     cells+=("$cell")
   done
   row="$work/row-$n.png"
-  "$convert" -background '#F4F5F7' -gravity south "${cells[@]}" +append -bordercolor '#C9CED8' -border 0x1 "$row"
+  "$convert" -background "$paper" -gravity south "${cells[@]}" +append +repage -bordercolor '#C9CED8' -border 0x1 "$row"
   rows+=("$row")
   n=$((n + 1))
 done
 
-"$convert" -background '#F4F5F7' -gravity west "${rows[@]}" -append +repage -depth 8 "$out"
+"$convert" -background "$paper" -gravity west "${rows[@]}" -append +repage -depth 8 "$out"
 echo "contact-sheet: ${#bases[@]} images at three densities -> $out"

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/core/log.hpp"
+#include "engine/runtime.hpp"
 
 namespace engine {
 
@@ -217,7 +218,9 @@ void SceneManager::show_overlay(std::string_view name, OverlayOptions options) {
   d.build_view(scene, options.params, view);
   view->modal = options.modal;
   float shown_alpha = view->alpha;
-  bool fade = options.fade_ms > 0 && d.tweens;
+  // Without tweens of its own the manager fades on the runtime's.
+  Tweens* tweens = d.tweens ? d.tweens : has_runtime() ? &rt().tweens() : nullptr;
+  bool fade = options.fade_ms > 0 && tweens;
   if (fade) view->alpha = 0;
   Group& v = static_cast<Group&>(d.overlay_layer.add(std::move(view)));
   scene.show(Phase::Will);
@@ -227,7 +230,7 @@ void SceneManager::show_overlay(std::string_view name, OverlayOptions options) {
     spec.ms = options.fade_ms;
     // The tween dies with the view, so this never runs for a hidden overlay.
     spec.on_complete = [&scene] { scene.show(Phase::Did); };
-    d.tweens->to(v, std::move(spec));
+    tweens->to(v, std::move(spec));
   } else if (scene.view_ == &v) {
     scene.show(Phase::Did);
   }

@@ -176,8 +176,8 @@ lucky() {
       <rect x="-5" y="-9" width="10" height="18" rx="2.5"/>
       <path d="M-9 -4q-2 4 0 8M9 -4q2 4 0 8"/>
     </g>
-    $(text 160 16.5 "$(size "$lang" 17 18)" "$lang" "#1B2440" "$(caption lucky "$lang")")
-    $(text 160 33.5 "$(size "$lang" 9.5 9.5)" "$lang" "#5A3A00" "$(caption shake "$lang")")
+    $(text 160 15.5 "$(size "$lang" 16 17)" "$lang" "#1B2440" "$(caption lucky "$lang")")
+    $(text 160 33 "$(size "$lang" 9 9.5)" "$lang" "#5A3A00" "$(caption shake "$lang")")
   </g>
 </svg>
 EOF
@@ -197,7 +197,7 @@ caption_pill() {
   <rect x="0.5" y="0.5" width="99" height="24" rx="12" fill="url(#pill)"/>
   <rect x="1" y="1" width="98" height="23" rx="11.5" fill="none" stroke="#FFFFFF" stroke-opacity="0.35"/>
   <g transform="translate(12.5 12.5)">$emblem</g>
-  $(text 57 12.5 "$(size "$lang" 11.5 13)" "$lang" "#FFFFFF" "$(caption "$key" "$lang")")
+  $(text 58.5 12.5 "$(size "$lang" 10.5 13)" "$lang" "#FFFFFF" "$(caption "$key" "$lang")")
 </svg>
 EOF
 }
@@ -228,7 +228,7 @@ EOF
 for lang in $languages; do
   back "$lang"
   lucky btn_lucky_ "$lang" "#FFD94A" "#FF9F0A" 0
-  lucky btn_lucky_ovr_ "$lang" "#F5B21C" "#E07800" 1
+  lucky btn_lucky_ovr_ "$lang" "#EBA214" "#CC6400" 1
   caption_pill txt_hot_num_ hot "$lang" "#FF7A45" "#E0302A" "$small_flame"
   caption_pill txt_cold_num_ cold "$lang" "#5FB4FF" "#2A66D9" "$small_snow"
   mark even_num_ even "$lang" "#22B79A" "#118470"
