@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/backend/backend.hpp"
-#include "engine/backend/sdl_png.hpp"
+#include "engine/render/png.hpp"
 #include "engine/core/log.hpp"
 #include "engine/device/device.hpp"
 #include "engine/render/renderer.hpp"
@@ -62,7 +62,7 @@ class WindowBackend : public Backend {
       SDL_SetRenderTarget(sdl_, target_);
       if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) ==
           0) {
-        ok = save_png(s, png);
+        ok = render::save_png(s, png);
       } else {
         log("screenshot: cannot read the window's pixels: " + sdl_error());
       }

@@ -416,6 +416,7 @@ void Renderer::draw(const Group& stage, const Display& display, Color background
   screen.tx = display.ox() * screen.a;
   screen.ty = display.oy() * screen.a;
   d.node(stage, screen, 1);
+  SDL_RenderFlush(d.sdl);
   d.trim_text_cache();
 }
 

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.hpp"
+#include "tests/engine/render_canvas.hpp"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_render::Canvas;
+
+class RenderImage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("lumbora-render-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_ / "images");
+    set_log_echo(false);
+    clear_log();
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    set_log_echo(true);
+  }
+
+  // A PNG of one colour under the resource folder.
+  void write_png(const std::string& name, int r, int g, int b) {
+    Canvas canvas(8, 8, 8, 8);
+    canvas.draw(Group(), Color::rgb255(r, g, b));
+    ASSERT_TRUE(canvas.save_png(dir_ / name));
+  }
+
+  ImageNode& add_image(Group& stage, const std::string& path, float x, float y, float size) {
+    auto& img = stage.add<ImageNode>(path, size, size);
+    img.anchor_x = img.anchor_y = 0;
+    img.x = x;
+    img.y = y;
+    return img;
+  }
+
+  // Three 30-unit images side by side at x = 0, 35 and 70, from the resource folder.
+  void draw_row(Canvas& canvas, const std::array<std::string, 3>& paths) {
+    canvas.renderer().set_resource_dir(dir_);
+    Group stage;
+    for (size_t i = 0; i < paths.size(); ++i) add_image(stage, paths[i], 35.0f * i, 0, 30);
+    canvas.draw(stage);
+  }
+
+  static int count_log(const std::string& needle) {
+    const auto lines = log_lines();
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find(needle) != std::string::npos;
+    }));
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(RenderImage, PathResolvesToTheVariantOfTheDensityAndFallsBack) {
+  write_png("images/a.png", 255, 0, 0);
+  write_png("images/a@2x.png", 0, 255, 0);
+  write_png("images/a@4x.png", 0, 0, 255);
+  write_png("images/b.png", 255, 255, 0);  // no variants
+  write_png("images/c@2x.png", 0, 255, 255);  // only a variant
+  const struct {
+    int pixels;  // of a 100-unit-wide screen
+    int ar, ag, ab;
+  } cases[] = {{100, 255, 0, 0}, {149, 255, 0, 0}, {150, 0, 255, 0}, {299, 0, 255, 0},
+               {300, 0, 0, 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pixels);
+    Canvas canvas(c.pixels, c.pixels, 100, 100);
+    draw_row(canvas, {"images/a.png", "images/b.png", "images/c.png"});
+    const float ppu = canvas.display().pixels_per_unit();
+    const auto a = canvas.at(static_cast<int>(15 * ppu), static_cast<int>(15 * ppu));
+    EXPECT_EQ(a.r, c.ar);
+    EXPECT_EQ(a.g, c.ag);
+    EXPECT_EQ(a.b, c.ab);
+    const auto b = canvas.at(static_cast<int>(50 * ppu), static_cast<int>(15 * ppu));
+    EXPECT_EQ(b.r, 255);
+    EXPECT_EQ(b.g, 255);
+    EXPECT_EQ(b.b, 0);
+    const auto cc = canvas.at(static_cast<int>(85 * ppu), static_cast<int>(15 * ppu));
+    EXPECT_EQ(cc.r, 0);
+    EXPECT_EQ(cc.g, 255);
+  }
+  EXPECT_EQ(count_log("image: missing"), 0);
+}
+
+TEST_F(RenderImage, MissingImageDrawsThePlaceholderAndIsLoggedOnce) {
+  Canvas canvas(100, 100, 100, 100);
+  canvas.renderer().set_resource_dir(dir_);
+  Group stage;
+  add_image(stage, "images/none.png", 10, 10, 60);
+  add_image(stage, "images/none.png", 80, 80, 10);  // the same path again
+  canvas.draw(stage, Color::white());
+  canvas.draw(stage, Color::white());
+  EXPECT_EQ(count_log("image: missing images/none.png"), 1);
+  // Magenta checker squares show, clearly not the background.
+  int magenta = 0, differs = 0;
+  for (int y = 10; y < 70; ++y) {
+    for (int x = 10; x < 70; ++x) {
+      const auto p = canvas.at(x, y);
+      magenta += (p.r > 200 && p.g < 60 && p.b > 200) ? 1 : 0;
+      differs += p.sum() < 700 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(magenta, 60 * 60 / 4);
+  EXPECT_GT(differs, 60 * 60 * 9 / 10);
+}
+
+TEST_F(RenderImage, BrokenAndSvgFilesAreRefusedWithoutACrash) {
+  std::ofstream(dir_ / "images/broken.png") << "not a png at all";
+  std::ofstream(dir_ / "images/vector.png")
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+         "<rect width=\"8\" height=\"8\" fill=\"#00ff00\"/></svg>";
+  std::ofstream(dir_ / "images/art.svg")
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+         "<rect width=\"8\" height=\"8\" fill=\"#00ff00\"/></svg>";
+  Canvas canvas(100, 100, 100, 100);
+  draw_row(canvas, {"images/broken.png", "images/vector.png", "images/art.svg"});
+  EXPECT_EQ(count_log("image: missing images/broken.png"), 1);
+  EXPECT_EQ(count_log("image: missing images/vector.png"), 1);
+  EXPECT_EQ(count_log("image: missing images/art.svg"), 1);
+  EXPECT_EQ(count_log("refusing SVG"), 1);
+  // None of them shows the SVG's green; each shows the placeholder.
+  for (int x : {15, 50, 85}) {
+    const auto p = canvas.at(x, 4);
+    EXPECT_FALSE(p.g > 200 && p.r < 60 && p.b < 60) << x;
+    EXPECT_GT(p.sum(), 0) << x;
+  }
+}
+
+TEST_F(RenderImage, AdditiveBlendAddsToWhatIsBelow) {
+  write_png("images/grey.png", 100, 100, 100);
+  Canvas canvas(100, 100, 100, 100);
+  canvas.renderer().set_resource_dir(dir_);
+  Group stage;
+  add_image(stage, "images/grey.png", 0, 0, 40);
+  add_image(stage, "images/grey.png", 50, 0, 40).blend = BlendMode::Additive;
+  auto& faint = add_image(stage, "images/grey.png", 50, 50, 40);
+  faint.blend = BlendMode::Additive;
+  faint.alpha = 0.5f;
+  canvas.draw(stage, Color::rgb255(100, 100, 100));
+  EXPECT_NEAR(canvas.at(20, 20).r, 100, 1);
+  EXPECT_NEAR(canvas.at(70, 20).r, 200, 1);
+  EXPECT_NEAR(canvas.at(70, 70).r, 150, 2);
+}
+
+TEST_F(RenderImage, AbsolutePathsAreReadAsTheyStand) {
+  write_png("images/abs.png", 0, 0, 255);
+  Canvas canvas(100, 100, 100, 100);
+  Group stage;
+  add_image(stage, (dir_ / "images/abs.png").string(), 0, 0, 50);
+  canvas.draw(stage);
+  EXPECT_EQ(canvas.at(25, 25).b, 255);
+  EXPECT_EQ(count_log("image: missing"), 0);
+}
+
+}  // namespace
+}  // namespace engine
