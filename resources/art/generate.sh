@@ -11,6 +11,13 @@ else
   out=${1:?usage: generate.sh OUTDIR | --list}
 fi
 
+# svg_open W H [ID TOP BOTTOM]: the opening of a W x H image, optionally with a gradient ID
+# from TOP to BOTTOM.
+svg_open() {
+  printf '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">' "$1" "$2" "$1" "$2"
+  [ $# -eq 2 ] || printf '\n  <defs><linearGradient id="%s" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/></linearGradient></defs>' "$3" "$4" "$5"
+}
+
 # emit REL: the SVG on standard input becomes OUTDIR/REL (or REL is listed).
 emit() {
   if [ -z "$out" ]; then
@@ -28,7 +35,7 @@ emit() {
 
 tab_up() {
   emit "assets/$1.svg" <<EOF
-<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">
+$(svg_open 32 32)
   <g color="#8C95A8" fill="none" stroke="currentColor" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round">$2</g>
 </svg>
 EOF
@@ -36,13 +43,7 @@ EOF
 
 tab_down() {
   emit "assets/$1.svg" <<EOF
-<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">
-  <defs>
-    <linearGradient id="tile" x1="0" y1="0" x2="0" y2="1">
-      <stop offset="0" stop-color="#FFD866"/>
-      <stop offset="1" stop-color="#F2A900"/>
-    </linearGradient>
-  </defs>
+$(svg_open 32 32 tile "#FFD866" "#F2A900")
   <rect x="1" y="1.5" width="30" height="30" rx="8" fill="#B87800" opacity="0.35"/>
   <rect x="1" y="0.5" width="30" height="30" rx="8" fill="url(#tile)"/>
   <rect x="1.5" y="1" width="29" height="29" rx="7.5" fill="none" stroke="#FFFFFF" stroke-opacity="0.45"/>
@@ -134,13 +135,7 @@ text() {
 # Back button, 45 x 33: a navy pill with a chevron and the caption.
 back() {
   emit "button/btn_back_$1.svg" <<EOF
-<svg xmlns="http://www.w3.org/2000/svg" width="45" height="33" viewBox="0 0 45 33">
-  <defs>
-    <linearGradient id="pill" x1="0" y1="0" x2="0" y2="1">
-      <stop offset="0" stop-color="#3A4A75"/>
-      <stop offset="1" stop-color="#1B2440"/>
-    </linearGradient>
-  </defs>
+$(svg_open 45 33 pill "#3A4A75" "#1B2440")
   <rect x="1.5" y="4.5" width="42" height="26" rx="13" fill="#000000" opacity="0.18"/>
   <rect x="1.5" y="3.5" width="42" height="26" rx="13" fill="url(#pill)"/>
   <rect x="2" y="4" width="41" height="25" rx="12.5" fill="none" stroke="#FFFFFF" stroke-opacity="0.18"/>
@@ -155,13 +150,7 @@ EOF
 lucky() {
   name=$1 lang=$2 top=$3 bottom=$4 dy=$5
   emit "button/$name$lang.svg" <<EOF
-<svg xmlns="http://www.w3.org/2000/svg" width="320" height="44" viewBox="0 0 320 44">
-  <defs>
-    <linearGradient id="bar" x1="0" y1="0" x2="0" y2="1">
-      <stop offset="0" stop-color="$top"/>
-      <stop offset="1" stop-color="$bottom"/>
-    </linearGradient>
-  </defs>
+$(svg_open 320 44 bar "$top" "$bottom")
   <rect x="2" y="3" width="316" height="40" rx="12" fill="#8A4B00" opacity="0.3"/>
   <rect x="2" y="$((1 + dy))" width="316" height="40" rx="12" fill="url(#bar)"/>
   <rect x="2.5" y="$((1 + dy)).5" width="315" height="39" rx="11.5" fill="none" stroke="#FFFFFF" stroke-opacity="0.5"/>
@@ -187,13 +176,7 @@ EOF
 caption_pill() {
   file=$1 key=$2 lang=$3 top=$4 bottom=$5 emblem=$6
   emit "images/$file$lang.svg" <<EOF
-<svg xmlns="http://www.w3.org/2000/svg" width="100" height="25" viewBox="0 0 100 25">
-  <defs>
-    <linearGradient id="pill" x1="0" y1="0" x2="0" y2="1">
-      <stop offset="0" stop-color="$top"/>
-      <stop offset="1" stop-color="$bottom"/>
-    </linearGradient>
-  </defs>
+$(svg_open 100 25 pill "$top" "$bottom")
   <rect x="0.5" y="0.5" width="99" height="24" rx="12" fill="url(#pill)"/>
   <rect x="1" y="1" width="98" height="23" rx="11.5" fill="none" stroke="#FFFFFF" stroke-opacity="0.35"/>
   <g transform="translate(12.5 12.5)">$emblem</g>
@@ -211,13 +194,7 @@ small_snow="$small_arm<g transform=\"rotate(60)\">$small_arm</g><g transform=\"r
 mark() {
   file=$1 key=$2 lang=$3 top=$4 bottom=$5
   emit "images/$file$lang.svg" <<EOF
-<svg xmlns="http://www.w3.org/2000/svg" width="36" height="20" viewBox="0 0 36 20">
-  <defs>
-    <linearGradient id="pill" x1="0" y1="0" x2="0" y2="1">
-      <stop offset="0" stop-color="$top"/>
-      <stop offset="1" stop-color="$bottom"/>
-    </linearGradient>
-  </defs>
+$(svg_open 36 20 pill "$top" "$bottom")
   <rect x="0.5" y="0.5" width="35" height="19" rx="9.5" fill="url(#pill)"/>
   <rect x="1" y="1" width="34" height="18" rx="9" fill="none" stroke="#FFFFFF" stroke-opacity="0.35"/>
   $(text 18 10 "$(size "$lang" 11 13)" "$lang" "#FFFFFF" "$(caption "$key" "$lang")")
@@ -242,13 +219,7 @@ done
 action() {
   name=$1 glyph=$2 top=$3 bottom=$4 dark=$5
   emit "button/$name.svg" <<EOF
-<svg xmlns="http://www.w3.org/2000/svg" width="90" height="36" viewBox="0 0 90 36">
-  <defs>
-    <linearGradient id="face" x1="0" y1="0" x2="0" y2="1">
-      <stop offset="0" stop-color="$top"/>
-      <stop offset="1" stop-color="$bottom"/>
-    </linearGradient>
-  </defs>
+$(svg_open 90 36 face "$top" "$bottom")
   <rect x="1" y="2.5" width="88" height="32" rx="10" fill="$dark" opacity="0.45"/>
   <rect x="1" y="1" width="88" height="32" rx="10" fill="url(#face)"/>
   <rect x="1.5" y="1.5" width="87" height="31" rx="9.5" fill="none" stroke="#FFFFFF" stroke-opacity="0.4"/>
@@ -256,13 +227,7 @@ action() {
 </svg>
 EOF
   emit "button/${name}_ovr.svg" <<EOF
-<svg xmlns="http://www.w3.org/2000/svg" width="90" height="36" viewBox="0 0 90 36">
-  <defs>
-    <linearGradient id="face" x1="0" y1="0" x2="0" y2="1">
-      <stop offset="0" stop-color="$dark"/>
-      <stop offset="1" stop-color="$bottom"/>
-    </linearGradient>
-  </defs>
+$(svg_open 90 36 face "$dark" "$bottom")
   <rect x="1" y="2.5" width="88" height="32" rx="10" fill="url(#face)"/>
   <rect x="1.5" y="3" width="87" height="31" rx="9.5" fill="none" stroke="#000000" stroke-opacity="0.25"/>
   <g transform="translate(45 18.5)" color="#FFFFFF" fill="none" stroke="currentColor" stroke-width="2.4" stroke-linecap="round" stroke-linejoin="round" opacity="0.85">$glyph</g>
