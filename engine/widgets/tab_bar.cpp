@@ -31,6 +31,9 @@ TabBar::TabBar(std::vector<TabSpec> tabs, float width, float height, float icon_
     image.x = tab_w / 2;
     image.y = top + icon_size / 2;
     auto& label = tab.add<TextNode>(tabs_[i].label, kLabelSize, kLabel);
+    // A long label shrinks to its column rather than run into its neighbours.
+    const float room = tab_w - 2;
+    if (label.w > room && label.w > 0) label.set_font_size(kLabelSize * room / label.w);
     label.x = tab_w / 2;
     label.y = top + icon_size + kIconGap + label_h / 2;
     images_.push_back(&image);

@@ -145,23 +145,8 @@ TEST(TabBar, NoTabIsSelectedUntilOneIsPressedAndTheSelectedShowsItsPressedImage)
   flush_removed_nodes();
 }
 
-namespace {
-
-// A real runtime, for touches that go through Input (a drag handed from a button to the
-// list it lies in).
-struct RuntimeFixture {
-  Options options = [] {
-    Options o;
-    o.headless = true;
-    return o;
-  }();
-  Runtime runtime{options};
-};
-
-}  // namespace
-
 TEST(TableView, ADragOverARowCancelsThePressOnItsButton) {
-  RuntimeFixture f;
+  widget_test::RuntimeFixture f;
   Input& input = f.runtime.input();
   int releases = 0;
   std::vector<ImageButton*> buttons;
@@ -202,7 +187,7 @@ TEST(TableView, ADragOverARowCancelsThePressOnItsButton) {
 }
 
 TEST(ScrollView, ASmallWobbleOnAButtonStillReleasesIt) {
-  RuntimeFixture f;
+  widget_test::RuntimeFixture f;
   Input& input = f.runtime.input();
   int releases = 0;
   auto& view = f.runtime.scene_layer().add<ScrollView>(320, 480, 60, 50);

@@ -4,6 +4,7 @@
 
 #include "engine/display/node.hpp"
 #include "engine/input/touch.hpp"
+#include "engine/runtime.hpp"
 
 // Small helpers for the widget tests: finding nodes by name and feeding touches straight to
 // a node's handler.
@@ -33,5 +34,15 @@ inline bool send(engine::Node& node, engine::TouchPhase phase, engine::Point pos
   engine::TouchEvent ev{phase, pos, start, &node, 0};
   return node.on_touch(ev);
 }
+
+// A headless runtime, for touches that go through Input and for what lives in its layers.
+struct RuntimeFixture {
+  engine::Options options = [] {
+    engine::Options o;
+    o.headless = true;
+    return o;
+  }();
+  engine::Runtime runtime{options};
+};
 
 }  // namespace widget_test
