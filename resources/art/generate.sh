@@ -92,31 +92,25 @@ font() {
   esac
 }
 
-# caption KEY LANG: the text of one caption in one language.
+# caption KEY LANG: the text of one caption in one language; a row per caption, in the order
+# en, zh-Hant, zh-Hans.
 caption() {
-  case "$1/$2" in
-    back/en) echo "Back" ;;
-    back/zh-Hant) echo "返回" ;;
-    back/zh-Hans) echo "返回" ;;
-    lucky/en) echo "Lucky Pick" ;;
-    lucky/zh-Hant) echo "幸運選號" ;;
-    lucky/zh-Hans) echo "幸运选号" ;;
-    shake/en) echo "or shake your phone" ;;
-    shake/zh-Hant) echo "或搖一搖手機" ;;
-    shake/zh-Hans) echo "或摇一摇手机" ;;
-    cold/en) echo "Cold Numbers" ;;
-    cold/zh-Hant) echo "冷門號碼" ;;
-    cold/zh-Hans) echo "冷门号码" ;;
-    hot/en) echo "Hot Numbers" ;;
-    hot/zh-Hant) echo "熱門號碼" ;;
-    hot/zh-Hans) echo "热门号码" ;;
-    even/en) echo "Even" ;;
-    even/zh-Hant) echo "雙" ;;
-    even/zh-Hans) echo "双" ;;
-    odd/en) echo "Odd" ;;
-    odd/zh-Hant) echo "單" ;;
-    odd/zh-Hans) echo "单" ;;
-    *) echo "generate.sh: no caption $1/$2" >&2; exit 1 ;;
+  lang=$2
+  case $1 in
+    back) set -- "Back" "返回" "返回" ;;
+    lucky) set -- "Lucky Pick" "幸運選號" "幸运选号" ;;
+    shake) set -- "or shake your phone" "或搖一搖手機" "或摇一摇手机" ;;
+    cold) set -- "Cold Numbers" "冷門號碼" "冷门号码" ;;
+    hot) set -- "Hot Numbers" "熱門號碼" "热门号码" ;;
+    even) set -- "Even" "雙" "双" ;;
+    odd) set -- "Odd" "單" "单" ;;
+    *) echo "generate.sh: no caption $1" >&2; exit 1 ;;
+  esac
+  case $lang in
+    en) echo "$1" ;;
+    zh-Hant) echo "$2" ;;
+    zh-Hans) echo "$3" ;;
+    *) echo "generate.sh: no language $lang" >&2; exit 1 ;;
   esac
 }
 
