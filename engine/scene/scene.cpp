@@ -99,7 +99,8 @@ struct SceneManager::Impl {
   }
 
   void build_view(Scene& scene, const SceneParams& params, std::unique_ptr<Group>& holder) {
-    scene.life_.renew();
+    // What the constructor scheduled belongs to the first visit.
+    if (scene.life_.ended()) scene.life_.renew();
     holder = std::make_unique<Group>();
     scene.view_ = holder.get();
     scene.create(params);

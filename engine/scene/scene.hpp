@@ -44,9 +44,10 @@ class Scene {
   // The scene's view; exists from create to destroy.
   Group& view() const;
   bool has_view() const { return view_ != nullptr; }
-  // What the scene schedules is tied to this: it begins at create and ends when the view is
-  // destroyed (or the scene discarded), so a timer, tween, listener or network completion
-  // made during one visit never runs after it. A scene kept hidden without recycling keeps
+  // What the scene schedules is tied to this: it begins when the Scene is made (and again at
+  // the create after each destroy) and ends when the view is destroyed or the scene is
+  // discarded, so a timer, tween, listener or network completion made during one visit never
+  // runs after it. A scene kept hidden without recycling keeps
   // its life. Guards on view().life() end with the view too.
   const Lifetime& life() const { return life_; }
 

@@ -198,6 +198,18 @@ TEST_F(SceneTest, NothingScheduledByADestroyedSceneEverRuns) {
   EXPECT_EQ(fired, 1 + 3);  // the one-shot and three repeats so far
 }
 
+TEST_F(SceneTest, WhatTheConstructorSchedulesBelongsToTheFirstVisit) {
+  int ticks = 0;
+  setup["home"] = [&](Recorder& s) { timers.every(10, [&] { ++ticks; }, s.life()); };
+  manager.go_to("home");
+  timers.fire_due(25'000);
+  EXPECT_EQ(ticks, 2);
+  manager.go_to("check");
+  manager.go_to("home");  // the same Scene object, built again: the old timer stays dead
+  timers.fire_due(100'000);
+  EXPECT_EQ(ticks, 2);
+}
+
 TEST_F(SceneTest, OverlayCrossFadesInAndSignalsDidShowWhenDone) {
   manager.go_to("home");
   take();
