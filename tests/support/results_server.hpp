@@ -21,10 +21,10 @@ class ResultsServer {
   struct Options {
     // Folder of JSON files named like the cache files; empty: the server's default data set
     // (a few draws newer than the seeds).
-    std::filesystem::path data;
+    std::filesystem::path data{};
     Certificate certificate = Certificate::trusted;
     // Extra server flags, e.g. {"--status", "/lumbora/hotcoldnumber.php", "500"}.
-    std::vector<std::string> faults;
+    std::vector<std::string> faults{};
   };
 
   ResultsServer();  // default options

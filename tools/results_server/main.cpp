@@ -236,7 +236,9 @@ int main(int argc, char** argv) {
   std::thread stopper([&] {
     int sig = 0;
     sigwait(&stop_signals, &sig);
-    server.stop();
+    // Nothing to save: end at once rather than wait for idle keep-alive connections.
+    std::fflush(stdout);
+    std::_Exit(0);
   });
   stopper.detach();
   if (config->exit_with_stdin) {
