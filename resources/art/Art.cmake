@@ -55,3 +55,10 @@ endforeach()
 
 add_custom_target(lumbora_art DEPENDS ${art_pngs})
 add_dependencies(lumbora_resources lumbora_art)
+
+# For review, not part of the build: every exported image at every density in one PNG.
+add_custom_target(lumbora_contact_sheet
+  COMMAND ${PROJECT_SOURCE_DIR}/tools/contact-sheet.sh ${LUMBORA_RESOURCE_DIR} ${CMAKE_BINARY_DIR}/contact-sheet.png
+  DEPENDS lumbora_art
+  COMMENT "Rendering the artwork's contact sheet"
+  VERBATIM)
