@@ -6,6 +6,7 @@
 #include "app/tab_bar.hpp"
 #include "data/database.hpp"
 #include "data/feed_client.hpp"
+#include "engine/core/log.hpp"
 #include "engine/runtime.hpp"
 
 namespace app {
@@ -17,11 +18,13 @@ class ScenePlay : public engine::Scene {
     engine::Runtime& rt = engine::rt();
     // A fixed seed (--seed) makes a scripted run repeatable.
     rt.random().seed_with(rt.options().seed.value_or(static_cast<uint64_t>(std::time(nullptr))));
-    // Closes the database on the platform's exit event for as long as this scene exists, that
-    // is until a screen that discards hidden ones is shown.
+    // Closes the database on the platform's exit event for as long as this scene lasts: until
+    // another screen replaces it (its view is recycled) or it is discarded.
     rt.events().on_exit(
         [] {
-          if (myapp().db) myapp().db.reset();
+          if (!myapp().db) return;
+          myapp().db.reset();
+          engine::log("db.sqlite: closed on exit");
         },
         life());
   }
