@@ -24,15 +24,11 @@ namespace {
 
 Runtime* g_runtime = nullptr;
 
-// Frame tick k falls at k × 1000/60 ms, in whole microseconds rounded to nearest, so tick 60
-// is exactly 1 s.
-int64_t frame_slot_us(int64_t k) { return (k * 1000000 + 30) / 60; }
-
 // The first frame slot strictly after `now_us`.
 int64_t next_frame_after(int64_t now_us) {
-  int64_t k = now_us * 60 / 1000000;
-  while (frame_slot_us(k) <= now_us) ++k;
-  return frame_slot_us(k);
+  uint64_t k = static_cast<uint64_t>(now_us) * 60 / 1000000;
+  while (frame_time_us(k) <= now_us) ++k;
+  return frame_time_us(k);
 }
 
 int64_t steady_us() {
@@ -44,21 +40,6 @@ uint64_t initial_seed(const Options& options) {
   if (options.seed) return *options.seed;
   std::random_device device;
   return (static_cast<uint64_t>(device()) << 32) ^ device();
-}
-
-// Parents before children, by index: a node may build children of its own meanwhile.
-void layout_walk(Node& node) {
-  node.layout();
-  if (auto* group = dynamic_cast<Group*>(&node)) {
-    for (size_t i = 0; i < group->size(); ++i) layout_walk(group->child(i));
-  }
-}
-
-void frame_walk(Node& node, double dt_ms) {
-  node.on_frame(dt_ms);
-  if (auto* group = dynamic_cast<Group*>(&node)) {
-    for (size_t i = 0; i < group->size(); ++i) frame_walk(group->child(i), dt_ms);
-  }
 }
 
 // Particles move with the frame tick, wherever their emitter is on the stage.
@@ -125,6 +106,7 @@ void Runtime::run_turn() {
   backend_->pump_events(*this);
   http_->deliver_completions();
   timers_.set_now(now_us_);
+  tweens_.set_now(now_us_);
   timers_.fire_due(now_us_);
   tweens_.advance(now_us_);
   if (now_us_ >= next_frame_us_) {
@@ -134,7 +116,7 @@ void Runtime::run_turn() {
     ++frame_index_;
     Rect screen{-display_.ox(), -display_.oy(), display_.W() + 2 * display_.ox(),
                 display_.H() + 2 * display_.oy()};
-    frame_walk(stage_, dt_ms);
+    frame_tree(stage_, dt_ms);
     advance_emitters(stage_, dt_ms, screen);
     events_.dispatch_frame(dt_ms);
     update_layout();
@@ -149,24 +131,15 @@ void Runtime::advance(double ms) {
     return;
   }
   const int64_t target = now_us_ + std::max<int64_t>(0, std::llround(ms * 1000.0));
-  // Everything due runs at its own time, in order; a timer that keeps rescheduling itself
-  // at the same instant cannot hold the clock forever.
-  int same_instant = 0;
+  // Everything due runs at its own time, in order. A quit stops the clock where it happened.
   while (!quit_) {
     int64_t next = next_frame_us_;
     if (auto due = timers_.next_due_us()) next = std::min(next, *due);
     if (next > target) break;
-    if (next <= now_us_) {
-      if (++same_instant > 10000) {
-        log("runtime: timers keep falling due at the same instant; moving on");
-        break;
-      }
-    } else {
-      same_instant = 0;
-      now_us_ = next;
-    }
+    now_us_ = std::max(now_us_, next);
     run_turn();
   }
+  if (quit_) return;
   now_us_ = target;
   run_turn();
 }
@@ -213,7 +186,7 @@ bool Runtime::settle(double max_ms) {
   return http_->in_flight() == 0;
 }
 
-void Runtime::update_layout() { layout_walk(stage_); }
+void Runtime::update_layout() { layout_tree(stage_); }
 
 bool Runtime::screenshot(const std::filesystem::path& png) {
   update_layout();
@@ -230,8 +203,9 @@ nlohmann::json Runtime::dump() {
     j["overlay"] = nullptr;
   }
   j["lang"] = options_.device.preferred_language.value_or("");
-  j["display"] = {{"W", display_.W()},   {"H", display_.H()},        {"ox", display_.ox()},
-                  {"oy", display_.oy()}, {"isTablet", false},         {"GUIScale", 1}};
+  j["display"] = {{"W", tidy_unit(display_.W())},   {"H", tidy_unit(display_.H())},
+                  {"ox", tidy_unit(display_.ox())}, {"oy", tidy_unit(display_.oy())},
+                  {"isTablet", false},              {"GUIScale", 1}};
   j["log"] = log_lines();
   j["root"] = dump_node(stage_);
   if (dump_extra) dump_extra(j);

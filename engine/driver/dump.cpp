@@ -7,12 +7,8 @@
 #include "engine/display/node.hpp"
 
 namespace engine {
-namespace {
 
-// Layout arithmetic leaves float noise (159.99998); a thousandth of a unit is plenty.
-double tidy(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
-
-}  // namespace
+double tidy_unit(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
 
 nlohmann::json dump_node(const Node& node) {
   nlohmann::json j = nlohmann::json::object();
@@ -22,11 +18,11 @@ nlohmann::json dump_node(const Node& node) {
   if (auto* text = dynamic_cast<const TextNode*>(&node)) j["text"] = text->text();
   if (auto* image = dynamic_cast<const ImageNode*>(&node)) j["image"] = image->path;
   Rect r = node.stage_bounds();
-  j["x"] = tidy(r.x);
-  j["y"] = tidy(r.y);
-  j["w"] = tidy(r.w);
-  j["h"] = tidy(r.h);
-  j["alpha"] = tidy(node.alpha);
+  j["x"] = tidy_unit(r.x);
+  j["y"] = tidy_unit(r.y);
+  j["w"] = tidy_unit(r.w);
+  j["h"] = tidy_unit(r.h);
+  j["alpha"] = tidy_unit(node.alpha);
   j["visible"] = node.visible;
   nlohmann::json children = nlohmann::json::array();
   if (auto* group = dynamic_cast<const Group*>(&node)) {

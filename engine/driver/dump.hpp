@@ -10,4 +10,7 @@ class Node;
 //  "children"}, with (x, y) the top-left corner in absolute content units.
 nlohmann::json dump_node(const Node& node);
 
+// Layout arithmetic leaves float noise (159.99998); the dump keeps a thousandth of a unit.
+double tidy_unit(float v);
+
 }  // namespace engine
