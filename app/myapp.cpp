@@ -2,6 +2,7 @@
 
 #include "data/database.hpp"
 #include "data/feed_client.hpp"
+#include "data/image_names.hpp"
 #include "engine/runtime.hpp"
 
 namespace app {
@@ -18,7 +19,7 @@ void MyApp::ShowAlert(const std::string& text) {
   engine::rt().dialogs().confirm({.title = "Lumbora",
                                   .message = text,
                                   .button = "Okay",
-                                  .title_icon = "",
+                                  .title_icon = std::string(data::img::icon),
                                   .button_icon = "",
                                   .width = W * 0.65f,
                                   .scale = GUIScale,

@@ -1,0 +1,74 @@
+// ShowAlert of myapp: the confirm dialog screens use to tell the player something.
+#include <gtest/gtest.h>
+
+#include "app/myapp.hpp"
+#include "engine/core/log.hpp"
+#include "engine/runtime.hpp"
+
+namespace {
+
+const engine::Node* find(const engine::Node& node, std::string_view name) {
+  if (node.name == name) return &node;
+  if (auto* g = dynamic_cast<const engine::Group*>(&node))
+    for (const auto& c : g->children())
+      if (auto* f = find(*c, name)) return f;
+  return nullptr;
+}
+
+std::string text_in(const engine::Node* node) {
+  if (auto* t = dynamic_cast<const engine::TextNode*>(node)) return t->text();
+  if (auto* g = dynamic_cast<const engine::Group*>(node))
+    for (const auto& c : g->children())
+      if (auto s = text_in(c.get()); !s.empty()) return s;
+  return "";
+}
+
+TEST(ShowAlert, LumboraTitleGivenTextOneOkayButtonScaledAndClosedByIt) {
+  engine::set_log_echo(false);
+  engine::Options options;
+  options.headless = true;
+  struct Case {
+    const char* lang;
+    float scale;
+    const char* text;
+  };
+  const Case cases[] = {{"en", 1.0f, "My Favorite Number Saved!"},
+                        {"zh-Hant", 0.7f, "心水組合已經保存！"},
+                        {"zh-Hans", 1.0f, "点选号码六个幸运号码！"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    engine::Runtime rt(options);
+    rt.display().set_content_size(320, 480);
+    app::MyApp& state = app::myapp();
+    state.W = 320;
+    state.H = 480;
+    app::GUIScale = c.scale;
+    app::lang = c.lang;
+
+    state.ShowAlert(c.text);  // returns at once: the dialog is open while the loop runs on
+    rt.advance(100);
+    ASSERT_EQ(rt.dialogs().open_count(), 1u);
+    const engine::Node* dialog = find(rt.dialog_layer(), "confirm");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(text_in(find(*dialog, "confirm_title")), "Lumbora");
+    EXPECT_EQ(text_in(find(*dialog, "confirm_message")), c.text);
+    const engine::Node* button = find(*dialog, "confirm_button");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(text_in(button), "Okay");
+    // The box: 65% of the content width, scaled by GUIScale.
+    const engine::Node& box = *button->parent();
+    EXPECT_FLOAT_EQ(box.scale, c.scale);
+    EXPECT_NEAR(box.stage_bounds().w, 0.65 * 320 * c.scale, 0.5);
+
+    engine::Rect b = button->stage_bounds();
+    engine::Point centre{b.x + b.w / 2, b.y + b.h / 2};
+    rt.input().touch(engine::TouchPhase::Began, centre);
+    rt.input().touch(engine::TouchPhase::Ended, centre);
+    rt.advance(16);
+    EXPECT_EQ(rt.dialogs().open_count(), 0u);
+  }
+  app::lang = "en";
+  app::GUIScale = 1;
+}
+
+}  // namespace
