@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "engine/backend/backend.hpp"
-#include "engine/render/png.hpp"
 #include "engine/core/log.hpp"
 #include "engine/device/device.hpp"
+#include "engine/render/png.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/runtime.hpp"
 
@@ -18,14 +18,15 @@ namespace {
 // Content units one notch of the mouse wheel scrolls.
 constexpr float kWheelUnitsPerNotch = 40;
 
-std::string sdl_error() { return SDL_GetError(); }
+std::string sdl_error() {
+  return SDL_GetError();
+}
 
 // A desktop window showing the device's pixels, scaled to fit the window and centred.
 // Frames are drawn into a texture of the device's size, which is then shown zoomed.
 class WindowBackend : public Backend {
  public:
-  WindowBackend(const Display& display, SDL_Window* window, SDL_Renderer* sdl,
-                SDL_Texture* target)
+  WindowBackend(const Display& display, SDL_Window* window, SDL_Renderer* sdl, SDL_Texture* target)
       : display_(display),
         window_(window),
         sdl_(sdl),
@@ -60,8 +61,7 @@ class WindowBackend : public Backend {
     bool ok = false;
     if (s) {
       SDL_SetRenderTarget(sdl_, target_);
-      if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) ==
-          0) {
+      if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0) {
         ok = render::save_png(s, png);
       } else {
         log("screenshot: cannot read the window's pixels: " + sdl_error());
@@ -139,9 +139,9 @@ class WindowBackend : public Backend {
         if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
         // Wheel turned towards the user (y < 0) shows what is further down.
         if (notches != 0) {
-          rt.input().wheel(to_content(static_cast<float>(ev.wheel.mouseX),
-                                      static_cast<float>(ev.wheel.mouseY)),
-                           -notches * kWheelUnitsPerNotch);
+          rt.input().wheel(
+              to_content(static_cast<float>(ev.wheel.mouseX), static_cast<float>(ev.wheel.mouseY)),
+              -notches * kWheelUnitsPerNotch);
         }
         break;
       }
@@ -162,8 +162,8 @@ class WindowBackend : public Backend {
           pressed_ = false;
           int x = 0, y = 0;
           SDL_GetMouseState(&x, &y);
-          rt.input().touch(TouchPhase::Cancelled, to_content(static_cast<float>(x),
-                                                             static_cast<float>(y)));
+          rt.input().touch(TouchPhase::Cancelled,
+                           to_content(static_cast<float>(x), static_cast<float>(y)));
         } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
           show();
         }
@@ -194,8 +194,8 @@ std::unique_ptr<Backend> make_window_backend(const Display& display, const std::
   float zoom = 1;
   SDL_Rect usable{0, 0, pw, ph};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-    zoom = std::min({1.0f, (usable.w - 32) / static_cast<float>(pw),
-                     (usable.h - 64) / static_cast<float>(ph)});
+    zoom = std::min(
+        {1.0f, (usable.w - 32) / static_cast<float>(pw), (usable.h - 64) / static_cast<float>(ph)});
     zoom = std::max(zoom, 0.1f);
   }
   const int ww = static_cast<int>(std::lround(pw * zoom)),

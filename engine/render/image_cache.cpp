@@ -14,7 +14,8 @@ namespace engine::render {
 std::string with_suffix(std::string_view path, std::string_view suffix) {
   const size_t slash = path.find_last_of('/');
   const size_t dot = path.find_last_of('.');
-  const bool has_ext = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+  const bool has_ext =
+      dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
   std::string out(path.substr(0, has_ext ? dot : path.size()));
   out += suffix;
   if (has_ext) out += path.substr(dot);

@@ -10,7 +10,8 @@
 namespace engine::render {
 
 Pixel PixelImage::at(int x, int y) const {
-  const uint32_t v = argb.at(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x));
+  const uint32_t v =
+      argb.at(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x));
   return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
           static_cast<int>(v & 0xFF), static_cast<int>(v >> 24)};
 }

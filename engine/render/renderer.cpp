@@ -52,7 +52,9 @@ struct Frame {
   }
 };
 
-Uint8 to_byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+Uint8 to_byte(float v) {
+  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 struct TextTexture {
   SDL_Texture* texture = nullptr;
@@ -261,7 +263,8 @@ struct Renderer::Impl {
     if (!stroke || stroke_width <= 0) return;
     const SDL_Color sc = color_of(*stroke, alpha);
     if (sc.a == 0) return;
-    const int SW = std::clamp(static_cast<int>(std::lround(stroke_width * s)), 1, std::max(half, 1));
+    const int SW =
+        std::clamp(static_cast<int>(std::lround(stroke_width * s)), 1, std::max(half, 1));
     const int C = std::max(R, SW);
     if (R > 0) {
       corners4(R, SW, C, sc);
@@ -298,7 +301,7 @@ struct Renderer::Impl {
     const TextLayout& layout = layout_text(node.text(), node.font_size(), node.wrap_width());
     const float s = f.scale();
     const int size = font_pixel_size(node.font_size(), s);
-    const float align = node.align == TextAlign::Center ? 0.5f
+    const float align = node.align == TextAlign::Center  ? 0.5f
                         : node.align == TextAlign::Right ? 1.0f
                                                          : 0.0f;
     // `layout` may be dropped by the next layout_text call, which text_texture never makes.
@@ -318,8 +321,8 @@ struct Renderer::Impl {
     for (const Particle& p : e.particles()) {
       const float a = alpha * std::clamp(p.alpha, 0.0f, 1.0f);
       if (a <= 0 || p.scale <= 0) continue;
-      const Frame f = parent_frame.then(p.x, p.y, p.rotation, p.scale)
-                          .offset(-type.w / 2, -type.h / 2);
+      const Frame f =
+          parent_frame.then(p.x, p.y, p.rotation, p.scale).offset(-type.w / 2, -type.h / 2);
       image(f, type.image, type.w, type.h, a, type.blend);
     }
   }
@@ -335,15 +338,15 @@ struct Renderer::Impl {
     }
     if (alpha <= 0 || n.scale == 0) return;
     if (const auto* e = dynamic_cast<const EmitterNode*>(&n)) {
-      // Particles live in the emitter's own coordinates.
-      particles(parent.then(n.x, n.y, n.rotation, n.scale), *e, alpha);
+      // Particles live in the emitter's parent's coordinates: they stay where they were born.
+      particles(parent, *e, alpha);
       return;
     }
     const Frame f =
         parent.then(n.x, n.y, n.rotation, n.scale).offset(-n.anchor_x * n.w, -n.anchor_y * n.h);
     if (const auto* r = dynamic_cast<const RoundedRectNode*>(&n)) {
-      rounded(f, r->w, r->h, r->radius, r->fill, r->stroke ? &*r->stroke : nullptr,
-              r->stroke_width, alpha);
+      rounded(f, r->w, r->h, r->radius, r->fill, r->stroke ? &*r->stroke : nullptr, r->stroke_width,
+              alpha);
     } else if (const auto* rect = dynamic_cast<const RectNode*>(&n)) {
       rounded(f, rect->w, rect->h, 0, rect->fill, rect->stroke ? &*rect->stroke : nullptr,
               rect->stroke_width, alpha);
@@ -396,8 +399,12 @@ void Renderer::set_resource_dir(std::filesystem::path dir) {
   impl_->images.set_resource_dir(std::move(dir));
 }
 
-size_t Renderer::image_count() const { return impl_->images.size(); }
-size_t Renderer::text_texture_count() const { return impl_->text_count; }
+size_t Renderer::image_count() const {
+  return impl_->images.size();
+}
+size_t Renderer::text_texture_count() const {
+  return impl_->text_count;
+}
 
 void Renderer::draw(const Group& stage, const Display& display, Color background) {
   Impl& d = *impl_;
@@ -407,8 +414,8 @@ void Renderer::draw(const Group& stage, const Display& display, Color background
   d.clipping = false;
   SDL_RenderSetClipRect(d.sdl, nullptr);
   SDL_SetRenderDrawBlendMode(d.sdl, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(d.sdl, to_byte(background.r), to_byte(background.g),
-                         to_byte(background.b), 255);
+  SDL_SetRenderDrawColor(d.sdl, to_byte(background.r), to_byte(background.g), to_byte(background.b),
+                         255);
   SDL_RenderClear(d.sdl);
   // Content (0, 0) sits at the letterbox margin.
   Frame screen;

@@ -32,8 +32,12 @@ SoftwareCanvas::~SoftwareCanvas() {
   if (surface_) SDL_FreeSurface(surface_);
 }
 
-int SoftwareCanvas::width() const { return surface_ ? surface_->w : 0; }
-int SoftwareCanvas::height() const { return surface_ ? surface_->h : 0; }
+int SoftwareCanvas::width() const {
+  return surface_ ? surface_->w : 0;
+}
+int SoftwareCanvas::height() const {
+  return surface_ ? surface_->h : 0;
+}
 
 void SoftwareCanvas::draw(const Group& stage, const Display& display, Color background) {
   if (renderer_) renderer_->draw(stage, display, background);
@@ -41,8 +45,8 @@ void SoftwareCanvas::draw(const Group& stage, const Display& display, Color back
 
 Pixel SoftwareCanvas::at(int x, int y) const {
   if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {};
-  const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface_->pixels) +
-                                                      static_cast<ptrdiff_t>(y) * surface_->pitch);
+  const auto* row = reinterpret_cast<const uint32_t*>(
+      static_cast<const uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch);
   const uint32_t v = row[x];
   return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
           static_cast<int>(v & 0xFF), static_cast<int>(v >> 24)};

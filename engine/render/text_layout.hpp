@@ -19,7 +19,7 @@ struct TextLayout {
   std::vector<TextLine> lines;  // at least one (possibly empty) line
   float w = 0;                  // the wrap width when wrapping, else the widest line
   float h = 0;
-  float line_height = 0;        // distance between the tops of two lines
+  float line_height = 0;  // distance between the tops of two lines
 };
 
 // Breaks `text` into lines: at every '\n', and with a wrap width > 0 also where a line would

@@ -72,11 +72,11 @@ TEST(Display, LetterboxCentresTheContentAndGivesMarginsInContentUnits) {
     float cw, ch;
     float scale, ox, oy;
   } cases[] = {
-      {640, 960, 320, 480, 2, 0, 0},                       // exact fit
-      {640, 1136, 320, 480, 2, 0, 44},                     // taller screen: top and bottom bars
-      {1536, 2048, 320, 480, 2048 / 480.0f, 20, 0},        // wider screen: side bars
-      {1536, 2048, 360, 480, 2048 / 480.0f, 0, 0},         // the iPad profile
-      {1080, 1920, 320, 570, 1920 / 570.0f, 0.3125f, 0},   // nearly exact
+      {640, 960, 320, 480, 2, 0, 0},                      // exact fit
+      {640, 1136, 320, 480, 2, 0, 44},                    // taller screen: top and bottom bars
+      {1536, 2048, 320, 480, 2048 / 480.0f, 20, 0},       // wider screen: side bars
+      {1536, 2048, 360, 480, 2048 / 480.0f, 0, 0},        // the iPad profile
+      {1080, 1920, 320, 570, 1920 / 570.0f, 0.3125f, 0},  // nearly exact
       {1600, 2560, 320, 570, 2560 / 570.0f, 18.125f, 0},
       {1600, 2560, 320, 512, 5, 0, 0},
   };

@@ -27,7 +27,8 @@ TEST(HeadlessBackend, ScreenshotIsARealPngOfTheDeviceSizeWithTheLetterbox) {
   auto& r = stage.add<RectNode>(100, 100, Color::rgb255(255, 0, 0));
   r.x = 160;
   r.y = 240;
-  const fs::path png = fs::temp_directory_path() / ("lumbora-shot-" + std::to_string(getpid()) + ".png");
+  const fs::path png =
+      fs::temp_directory_path() / ("lumbora-shot-" + std::to_string(getpid()) + ".png");
   ASSERT_TRUE(backend->screenshot(stage, display, Color::rgb255(0, 0, 255), png));
 
   const auto shot = render::load_pixels(png);

@@ -13,7 +13,7 @@ TEST(RenderOpacity, DrawnOpacityIsOwnTimesEveryParents) {
     float outer, inner, rect;
     int expected;
   } cases[] = {
-      {1, 1, 1, 255}, {0.5f, 1, 1, 128}, {1, 0.5f, 1, 128},
+      {1, 1, 1, 255},      {0.5f, 1, 1, 128},   {1, 0.5f, 1, 128},
       {0.5f, 0.5f, 1, 64}, {0.5f, 1, 0.5f, 64}, {0, 1, 1, 0},
   };
   for (const auto& c : cases) {

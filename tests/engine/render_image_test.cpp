@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
+#include "engine/time/particles.hpp"
 #include "tests/engine/render_canvas.hpp"
 
 namespace engine {
@@ -67,13 +69,13 @@ TEST_F(RenderImage, PathResolvesToTheVariantOfTheDensityAndFallsBack) {
   write_png("images/a.png", 255, 0, 0);
   write_png("images/a@2x.png", 0, 255, 0);
   write_png("images/a@4x.png", 0, 0, 255);
-  write_png("images/b.png", 255, 255, 0);  // no variants
+  write_png("images/b.png", 255, 255, 0);     // no variants
   write_png("images/c@2x.png", 0, 255, 255);  // only a variant
   const struct {
     int pixels;  // of a 100-unit-wide screen
     int ar, ag, ab;
-  } cases[] = {{100, 255, 0, 0}, {149, 255, 0, 0}, {150, 0, 255, 0}, {299, 0, 255, 0},
-               {300, 0, 0, 255}};
+  } cases[] = {
+      {100, 255, 0, 0}, {149, 255, 0, 0}, {150, 0, 255, 0}, {299, 0, 255, 0}, {300, 0, 0, 255}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pixels);
     Canvas canvas(c.pixels, c.pixels, 100, 100);
@@ -162,6 +164,30 @@ TEST_F(RenderImage, AbsolutePathsAreReadAsTheyStand) {
   canvas.draw(stage);
   EXPECT_EQ(canvas.at(25, 25).b, 255);
   EXPECT_EQ(count_log("image: missing"), 0);
+}
+
+TEST_F(RenderImage, ParticlesAreDrawnWhereTheyWereBornWithTheirTypesBlend) {
+  write_png("images/spark.png", 100, 100, 100);
+  Canvas canvas(100, 100, 100, 100);
+  canvas.renderer().set_resource_dir(dir_);
+  Group stage;
+  auto& holder = stage.add<Group>();
+  holder.x = 10;
+  holder.alpha = 0.5f;
+  Random random(1);
+  ParticleType type;
+  type.image = "images/spark.png";
+  type.w = type.h = 10;
+  type.blend = BlendMode::Additive;
+  auto& emitter = holder.add<EmitterNode>(type, random);
+  emitter.x = 40;
+  emitter.y = 50;
+  emitter.emit(1);
+  emitter.x = 0;  // the emitter moves on; the particle stays
+  canvas.draw(stage, Color::rgb255(100, 100, 100));
+  EXPECT_NEAR(canvas.at(50, 50).r, 150, 2);  // 100 + 100 × 0.5, at 10 + 40
+  EXPECT_NEAR(canvas.at(12, 50).r, 100, 1);
+  EXPECT_NEAR(canvas.at(57, 50).r, 100, 1);
 }
 
 }  // namespace

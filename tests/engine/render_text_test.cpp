@@ -83,8 +83,10 @@ TEST(RenderText, AWholeCjkLineIsMeasuredAndDrawnInItsColourInsideItsBox) {
       const auto p = canvas.at(x, y);
       if (p.sum() == 0) continue;
       const bool inside = x >= 20 && x < 20 + 2 * t.w + 2 && y >= 10 && y < 10 + 2 * t.h + 2;
-      if (p.r > 0 && p.g == 0 && p.b == 0 && inside) ++red;
-      else ++other;
+      if (p.r > 0 && p.g == 0 && p.b == 0 && inside)
+        ++red;
+      else
+        ++other;
     }
   EXPECT_GT(red, 1500);
   EXPECT_EQ(other, 0);
@@ -115,9 +117,9 @@ TEST(RenderTextLayout, WrapsBetweenWordsAndBetweenCjkCharacters) {
   } cases[] = {
       {"one two three", 0, {"one two three"}},
       {"one\ntwo", 0, {"one", "two"}},
-      {"one two three four", 60, {}},       // words kept whole, lines fit
-      {"熱門號碼熱門號碼", 45, {}},           // breaks between characters
-      {"Supercalifragilistic", 40, {}},      // a word too wide is broken
+      {"one two three four", 60, {}},    // words kept whole, lines fit
+      {"熱門號碼熱門號碼", 45, {}},      // breaks between characters
+      {"Supercalifragilistic", 40, {}},  // a word too wide is broken
       {"a\n\nb", 100, {"a", "", "b"}},
   };
   for (const auto& c : cases) {
@@ -141,8 +143,9 @@ TEST(RenderTextLayout, WrapsBetweenWordsAndBetweenCjkCharacters) {
       std::erase(joined, ' ');
       EXPECT_EQ(joined, original);  // nothing lost or doubled at the breaks
     }
-    EXPECT_NEAR(layout.h, (layout.lines.size() - 1) * layout.line_height +
-                              render::layout_text("x", 16, 0).h, 0.01);
+    EXPECT_NEAR(layout.h,
+                (layout.lines.size() - 1) * layout.line_height + render::layout_text("x", 16, 0).h,
+                0.01);
   }
   const auto& words = render::layout_text("one two three four", 16, 60);
   for (const auto& line : words.lines) {

@@ -1,0 +1,189 @@
+// Runs under Xvfb: SDL events sent to a real window reach the tree in content units,
+// through the window's zoom and the letterbox.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/backend/backend.hpp"
+#include "engine/render/png.hpp"
+#include "engine/runtime.hpp"
+
+namespace engine {
+namespace {
+
+class WindowInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    docs_ = std::filesystem::temp_directory_path() / ("lumbora-window-" + std::to_string(getpid()));
+    std::filesystem::create_directories(docs_);
+    Options o;
+    o.headless = false;
+    o.device = *device_preset("iphone5");  // 640×1136: a 320×480 content area has oy = 44
+    o.documents = docs_;
+    rt_ = std::make_unique<Runtime>(o);
+    ASSERT_FALSE(rt_->backend().headless()) << "no window: is this running under xvfb-run?";
+    rt_->display().set_content_size(320, 480);
+    for (Uint32 id = 1; id < 64 && !window_; ++id) window_ = SDL_GetWindowFromID(id);
+    ASSERT_NE(window_, nullptr);
+    SDL_GetWindowSize(window_, &ww_, &wh_);
+  }
+  void TearDown() override {
+    rt_.reset();
+    std::filesystem::remove_all(docs_);
+  }
+
+  // Window coordinates of a point in content units (the window shows the device's pixels
+  // scaled to fit, centred).
+  SDL_Point window_point(float cx, float cy) const {
+    const Display& d = rt_->display();
+    const float zoom =
+        std::min(ww_ / static_cast<float>(d.pixel_w()), wh_ / static_cast<float>(d.pixel_h()));
+    const float left = (ww_ - d.pixel_w() * zoom) / 2, top = (wh_ - d.pixel_h() * zoom) / 2;
+    const float px = (cx + d.ox()) * d.pixels_per_unit(), py = (cy + d.oy()) * d.pixels_per_unit();
+    return {static_cast<int>(left + px * zoom + 0.5f), static_cast<int>(top + py * zoom + 0.5f)};
+  }
+  // Content units per window pixel: how far off a mapped point may be.
+  float slack() const {
+    return rt_->display().pixel_w() / static_cast<float>(ww_) / rt_->display().pixels_per_unit() +
+           0.01f;
+  }
+
+  void push_button(Uint32 type, SDL_Point p) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.button.windowID = SDL_GetWindowID(window_);
+    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    ev.button.x = p.x;
+    ev.button.y = p.y;
+    SDL_PushEvent(&ev);
+  }
+  void push_key(Uint32 type, SDL_Keycode key) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.key.windowID = SDL_GetWindowID(window_);
+    ev.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    ev.key.keysym.sym = key;
+    SDL_PushEvent(&ev);
+  }
+
+  std::filesystem::path docs_;
+  std::unique_ptr<Runtime> rt_;
+  SDL_Window* window_ = nullptr;
+  int ww_ = 0, wh_ = 0;
+};
+
+TEST_F(WindowInput, MouseBecomesATouchInContentUnitsThroughZoomAndLetterbox) {
+  struct Seen {
+    TouchPhase phase;
+    Point pos;
+  };
+  std::vector<Seen> seen;
+  auto& pad = rt_->stage().add<RectNode>(320, 480);
+  pad.anchor_x = pad.anchor_y = 0;
+  pad.on_touch = [&](const TouchEvent& ev) {
+    seen.push_back({ev.phase, ev.pos});
+    return true;
+  };
+  push_button(SDL_MOUSEBUTTONDOWN, window_point(40, 10));
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = SDL_GetWindowID(window_);
+  move.motion.state = SDL_BUTTON_LMASK;
+  const SDL_Point m = window_point(200, 300);
+  move.motion.x = m.x;
+  move.motion.y = m.y;
+  SDL_PushEvent(&move);
+  push_button(SDL_MOUSEBUTTONUP, window_point(300, 470));
+  rt_->run_turn();
+
+  ASSERT_EQ(seen.size(), 3u);
+  const Seen want[] = {{TouchPhase::Began, {40, 10}},
+                       {TouchPhase::Moved, {200, 300}},
+                       {TouchPhase::Ended, {300, 470}}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].phase, want[i].phase);
+    EXPECT_NEAR(seen[i].pos.x, want[i].pos.x, slack());
+    EXPECT_NEAR(seen[i].pos.y, want[i].pos.y, slack());
+  }
+  // A press in the top letterbox margin lands above the content: negative y.
+  seen.clear();
+  pad.y = -44;
+  pad.h = 600;
+  push_button(SDL_MOUSEBUTTONDOWN, window_point(10, -30));
+  push_button(SDL_MOUSEBUTTONUP, window_point(10, -30));
+  rt_->run_turn();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NEAR(seen[0].pos.y, -30, slack());
+}
+
+TEST_F(WindowInput, WheelKeysAndCloseBecomeTheirEvents) {
+  float wheel_units = 0;
+  auto& list = rt_->stage().add<RectNode>(320, 480);
+  list.anchor_x = list.anchor_y = 0;
+  list.on_wheel = [&](float units) {
+    wheel_units += units;
+    return true;
+  };
+  std::vector<std::string> keys;
+  int shakes = 0, exits = 0;
+  rt_->events().on_key(
+      [&](const KeyEvent& k) { keys.push_back(std::string(k.key) + (k.down ? " down" : " up")); });
+  rt_->events().on_shake([&] { ++shakes; });
+  rt_->events().on_exit([&] { ++exits; });
+
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.windowID = SDL_GetWindowID(window_);
+  wheel.wheel.y = -1;  // towards the user: show what is further down
+  wheel.wheel.preciseY = -1;
+  const SDL_Point p = window_point(160, 240);
+  wheel.wheel.mouseX = p.x;
+  wheel.wheel.mouseY = p.y;
+  SDL_PushEvent(&wheel);
+  push_key(SDL_KEYDOWN, SDLK_ESCAPE);
+  push_key(SDL_KEYUP, SDLK_ESCAPE);
+  push_key(SDL_KEYDOWN, SDLK_AC_BACK);
+  push_key(SDL_KEYDOWN, SDLK_F5);
+  push_key(SDL_KEYDOWN, SDLK_a);  // means nothing
+  rt_->run_turn();
+
+  EXPECT_GT(wheel_units, 0);
+  EXPECT_EQ(keys, (std::vector<std::string>{"back down", "back up", "back down"}));
+  EXPECT_EQ(shakes, 1);
+  EXPECT_EQ(exits, 0);
+  EXPECT_FALSE(rt_->quitting());
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  rt_->run_turn();
+  EXPECT_EQ(exits, 1);
+  EXPECT_TRUE(rt_->quitting());
+}
+
+TEST_F(WindowInput, ScreenshotHasTheDeviceSizeAndTheWindowsDrawing) {
+  auto& r = rt_->stage().add<RectNode>(100, 100, Color::rgb255(255, 0, 0));
+  r.x = 160;
+  r.y = 240;
+  rt_->set_background(Color::rgb255(0, 0, 255));
+  const auto png = docs_ / "shot.png";
+  ASSERT_TRUE(rt_->screenshot(png));
+  const auto shot = render::load_pixels(png);
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(shot->w, 640);
+  EXPECT_EQ(shot->h, 1136);
+  const render::Pixel centre = shot->at(320, 568), margin = shot->at(5, 40);
+  EXPECT_EQ(centre.r, 255);
+  EXPECT_EQ(centre.b, 0);
+  EXPECT_EQ(margin.b, 255);
+  EXPECT_EQ(margin.r, 0);
+}
+
+}  // namespace
+}  // namespace engine
