@@ -146,7 +146,12 @@ std::unique_ptr<Node> Group::detach(Node& child) {
 }
 
 void Group::clear() {
-  while (!children_.empty()) children_.back()->remove_from_parent();
+  std::vector<std::unique_ptr<Node>> gone;
+  gone.swap(children_);
+  for (auto& child : gone) {
+    child->parent_ = nullptr;
+    destroy_at_end_of_turn(std::move(child));
+  }
 }
 
 void Group::to_front(Node& child) {

@@ -188,13 +188,15 @@ void SceneManager::go_to(std::string_view name, SceneParams params) {
     if (Scene* now = current()) now->show(Phase::Did);
   }
   d.incoming.clear();
-  --d.busy;
+  finish_change();
+}
 
-  if (d.busy == 0 && d.pending_go_to) {
-    auto [next_name, next_params] = std::move(*d.pending_go_to);
-    d.pending_go_to.reset();
-    go_to(next_name, std::move(next_params));
-  }
+void SceneManager::finish_change() {
+  Impl& d = *impl_;
+  if (--d.busy > 0 || !d.pending_go_to) return;
+  auto [next_name, next_params] = std::move(*d.pending_go_to);
+  d.pending_go_to.reset();
+  go_to(next_name, std::move(next_params));
 }
 
 void SceneManager::show_overlay(std::string_view name, OverlayOptions options) {
@@ -235,7 +237,7 @@ void SceneManager::show_overlay(std::string_view name, OverlayOptions options) {
   } else if (scene.view_ == &v) {
     scene.show(Phase::Did);
   }
-  --d.busy;
+  finish_change();
 }
 
 void SceneManager::hide_overlay() {

@@ -104,6 +104,7 @@ class SceneManager {
   struct Impl;
 
  private:
+  void finish_change();  // ends a change; runs a go_to that arrived during it
   std::unique_ptr<Impl> impl_;
 };
 

@@ -285,8 +285,20 @@ TEST_F(SceneTest, AGoToFromInsideAStepRunsAfterTheChangeInProgress) {
                          "check:did-show"}));
   EXPECT_EQ(manager.current_name(), "check");
 
+  // An overlay that leaves for another screen as it is built: it opens, then the change runs.
+  setup["prize"] = [this](Recorder& s) {
+    s.on_create = [this](Recorder&) { manager.go_to("favourite"); };
+  };
+  take();
+  manager.show_overlay("prize");
+  EXPECT_EQ(take(), (Log{"prize:create", "prize:will-show", "prize:did-show", "prize:will-hide",
+                         "prize:did-hide", "prize:destroy", "check:will-hide", "favourite:create",
+                         "favourite:will-show", "check:did-hide", "check:destroy",
+                         "favourite:did-show"}));
+  EXPECT_EQ(manager.overlay(), nullptr);
+
   manager.go_to("nowhere");  // unknown: nothing changes
-  EXPECT_EQ(manager.current_name(), "check");
+  EXPECT_EQ(manager.current_name(), "favourite");
 }
 
 TEST(SceneParams, KeepTextAndWholeNumbers) {
