@@ -147,3 +147,28 @@ TEST(ShellExitDialog, CancelDuringLoadingKeepsTheLoadingScene) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShellPlatform, StatusBarHiddenAndSystemBarsByPlatformAndApiLevel) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* bars;
+  };
+  const Case cases[] = {
+      {{"--platform", "Android", "--api-level", "18"}, "lowProfile"},
+      {{"--platform", "Android", "--api-level", "19"}, "immersiveSticky"},
+      {{"--platform", "iOS"}, "immersiveSticky"},
+  };
+  for (const auto& c : cases) {
+    auto run = run_offline("dump s.json\nquit\n", c.args);
+    ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+    const auto& d = run.dump();
+    SCOPED_TRACE(c.bars);
+    EXPECT_EQ(shell_test::count_log(d, "system: hide_status_bar"), 1u);
+    EXPECT_EQ(shell_test::count_log(d, std::string("system: system_bars ") + c.bars), 1u);
+    EXPECT_EQ(shell_test::count_log(d, "system: audio_mix ambient"), 1u);
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/build_settings.hpp"
 #include "engine/core/random.hpp"
 #include "engine/files/files.hpp"
 #include "tests/app/shell_run.hpp"
@@ -246,6 +247,32 @@ TEST(AdPolicy, InterstitialAskedForExactlyOnPressesThatDrawOneAndOnlyOnAndroid) 
       EXPECT_EQ(count_log(run.dump(kPresses), "ads: is_loaded", true), 0u);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdListener, LoadsBothUnitsOnInitAndShowsTheBannerAtTheTop) {
+  const std::vector<std::string> overrides = {"--ad-app-id", "app~7", "--banner-unit-id", "banner/8",
+                                              "--interstitial-unit-id", "inter/9"};
+  auto run = run_offline("wait 1000\ndump s.json\nquit\n", overrides);
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  const auto& d = run.dump();
+  EXPECT_EQ(count_log(d, "ads: init app~7 test_mode=false"), 1u);
+  EXPECT_EQ(count_log(d, "ads: load banner banner/8"), 1u);
+  EXPECT_EQ(count_log(d, "ads: load interstitial inter/9"), 1u);
+  EXPECT_EQ(count_log(d, "ads: show banner top"), 1u);
+  EXPECT_EQ(count_log(d, "ads: show interstitial", true), 0u) << "an interstitial waits for a tab press";
+  auto banner = named(d, "ad_banner");
+  ASSERT_EQ(banner.size(), 1u);
+  EXPECT_NEAR((*banner[0])["y"].get<double>(), -d["display"]["oy"].get<double>(), 0.01);
+
+  // Without the flags, the identifiers baked into the build.
+  auto built_in = run_offline("wait 1000\ndump s.json\nquit\n");
+  ASSERT_EQ(built_in.exit_code, 0) << built_in.stderr_text;
+  EXPECT_EQ(count_log(built_in.dump(), std::string("ads: init ") + app::build::kAdAppId + " test_mode=false"), 1u);
+  EXPECT_EQ(count_log(built_in.dump(), std::string("ads: load interstitial ") + app::build::kInterstitialUnitId), 1u);
 }
 
 }  // namespace
