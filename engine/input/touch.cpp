@@ -35,15 +35,18 @@ bool walk_top_down(const Node& node, const Transform& xf, Point pos, Wants& want
       }
     }
   }
-  if (wants(node) && xf.apply(node.local_bounds()).contains(pos) &&
-      take(const_cast<Node&>(node))) {
+  if (wants(node) && xf.apply(node.local_bounds()).contains(pos) && take(const_cast<Node&>(node))) {
     return true;
   }
   return node.modal;
 }
 
-bool has_touch_handler(const Node& n) { return static_cast<bool>(n.on_touch); }
-bool has_wheel_handler(const Node& n) { return static_cast<bool>(n.on_wheel); }
+bool has_touch_handler(const Node& n) {
+  return static_cast<bool>(n.on_touch);
+}
+bool has_wheel_handler(const Node& n) {
+  return static_cast<bool>(n.on_wheel);
+}
 
 // The nodes that may take a press or wheel turn at `pos`, in the order they are offered it.
 // Collected first: a handler that declines may still change the tree.

@@ -131,9 +131,13 @@ bool SceneManager::is_registered(std::string_view name) const {
   return impl_->factories.find(name) != impl_->factories.end();
 }
 
-void SceneManager::set_recycle_on_change(bool recycle) { impl_->recycle = recycle; }
+void SceneManager::set_recycle_on_change(bool recycle) {
+  impl_->recycle = recycle;
+}
 
-void SceneManager::set_tweens(Tweens* tweens) { impl_->tweens = tweens; }
+void SceneManager::set_tweens(Tweens* tweens) {
+  impl_->tweens = tweens;
+}
 
 void SceneManager::go_to(std::string_view name, SceneParams params) {
   Impl& d = *impl_;
@@ -159,8 +163,8 @@ void SceneManager::go_to(std::string_view name, SceneParams params) {
     std::unique_ptr<Scene> made = factory->second();
     if (made) {
       made->name_ = std::string(name);
-      next = &d.scenes.emplace(std::string(name), Impl::Entry{std::move(made), nullptr})
-                  .first->second;
+      next =
+          &d.scenes.emplace(std::string(name), Impl::Entry{std::move(made), nullptr}).first->second;
     }
   }
   if (!next) {
@@ -174,7 +178,8 @@ void SceneManager::go_to(std::string_view name, SceneParams params) {
     if (Impl::Entry* old = d.entry(old_name); old && old->scene->view_ && !old->parked) {
       old->parked.reset(static_cast<Group*>(d.scene_layer.detach(*old->scene->view_).release()));
     }
-    if (Impl::Entry* now = d.entry(name); now && now->parked) d.scene_layer.add(std::move(now->parked));
+    if (Impl::Entry* now = d.entry(name); now && now->parked)
+      d.scene_layer.add(std::move(now->parked));
     d.current = std::string(name);
     d.incoming.clear();
 
@@ -267,7 +272,9 @@ void SceneManager::remove_hidden() {
   }
 }
 
-std::string SceneManager::current_name() const { return impl_->current; }
+std::string SceneManager::current_name() const {
+  return impl_->current;
+}
 
 std::optional<std::string> SceneManager::overlay_name() const {
   if (!impl_->overlay) return std::nullopt;
@@ -279,7 +286,9 @@ Scene* SceneManager::current() const {
   return it == impl_->scenes.end() ? nullptr : it->second.scene.get();
 }
 
-Scene* SceneManager::overlay() const { return impl_->overlay.get(); }
+Scene* SceneManager::overlay() const {
+  return impl_->overlay.get();
+}
 
 Scene* SceneManager::find(std::string_view name) const {
   if (auto it = impl_->scenes.find(name); it != impl_->scenes.end()) return it->second.scene.get();

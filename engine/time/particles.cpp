@@ -21,7 +21,8 @@ void EmitterNode::emit(int count) {
   particles_.reserve(particles_.size() + static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     float speed = type.speed + random_up_to(random_, type.speed_random);
-    float direction = type.direction_deg + (static_cast<float>(random_.unit()) - 0.5f) * type.spread_deg;
+    float direction =
+        type.direction_deg + (static_cast<float>(random_.unit()) - 0.5f) * type.spread_deg;
     float start_rotation = random_up_to(random_, type.rotation_random);
     if (type.follow_emitter_rotation) {
       direction += rotation;

@@ -9,7 +9,9 @@ namespace engine {
 
 namespace {
 
-int64_t to_us(double ms) { return std::llround(ms * 1000.0); }
+int64_t to_us(double ms) {
+  return std::llround(ms * 1000.0);
+}
 
 }  // namespace
 
@@ -100,6 +102,8 @@ void Timers::fire_due(int64_t now_us) {
   now_us_ = now_us;
 }
 
-size_t Timers::size() const { return impl_->queue.size(); }
+size_t Timers::size() const {
+  return impl_->queue.size();
+}
 
 }  // namespace engine

@@ -49,9 +49,8 @@ struct Tweens::Impl {
   }
   void sweep() {
     if (depth > 0) return;
-    std::erase_if(tweens, [](const std::unique_ptr<Tween>& t) {
-      return t->finished || !t->alive.alive();
-    });
+    std::erase_if(tweens,
+                  [](const std::unique_ptr<Tween>& t) { return t->finished || !t->alive.alive(); });
   }
 };
 

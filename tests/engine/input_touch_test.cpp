@@ -59,8 +59,8 @@ TEST_F(TouchTest, HitTestTakesTheTopmostVisibleNodeWithAHandler) {
     Point at;
     const Node* expect;
   };
-  for (const Case& c : {Case{{75, 75}, &above}, Case{{25, 25}, &below},
-                        Case{{125, 125}, &above}, Case{{200, 20}, nullptr}}) {
+  for (const Case& c : {Case{{75, 75}, &above}, Case{{25, 25}, &below}, Case{{125, 125}, &above},
+                        Case{{200, 20}, nullptr}}) {
     EXPECT_EQ(input.hit_test(c.at), c.expect) << c.at.x << "," << c.at.y;
   }
 

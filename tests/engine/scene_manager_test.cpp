@@ -133,8 +133,7 @@ TEST_F(SceneTest, WithoutRecyclingAHiddenSceneKeepsItsViewUntilDiscarded) {
   manager.go_to("home");
   EXPECT_EQ(take(), (Log{"home:create", "home:will-show", "home:did-show", "home:will-hide",
                          "check:create", "check:will-show", "home:did-hide", "check:did-show",
-                         "check:will-hide", "home:will-show", "check:did-hide",
-                         "home:did-show"}));
+                         "check:will-hide", "home:will-show", "check:did-hide", "home:did-show"}));
   EXPECT_TRUE(home_view);
   EXPECT_EQ(manager.hidden_names(), (Log{"check"}));
 
@@ -148,7 +147,9 @@ TEST_F(SceneTest, WithoutRecyclingAHiddenSceneKeepsItsViewUntilDiscarded) {
 
 TEST_F(SceneTest, DiscardingHiddenScenesFromWillShowSparesTheIncomingOne) {
   // The checking screen discards every hidden screen before it comes into view.
-  setup["check"] = [this](Recorder& s) { s.on_will_show = [this](Recorder&) { manager.remove_hidden(); }; };
+  setup["check"] = [this](Recorder& s) {
+    s.on_will_show = [this](Recorder&) { manager.remove_hidden(); };
+  };
   manager.set_recycle_on_change(false);
   manager.go_to("favourite");
   manager.go_to("home");
@@ -166,8 +167,10 @@ TEST_F(SceneTest, NothingScheduledByADestroyedSceneEverRuns) {
   int fired = 0;
   setup["home"] = [&](Recorder& s) {
     s.on_create = [&](Recorder& scene) {
-      timers.after(100, [&] { ++fired; }, scene.life());
-      timers.every(30, [&] { ++fired; }, scene.view().child(0).life());
+      timers.after(
+          100, [&] { ++fired; }, scene.life());
+      timers.every(
+          30, [&] { ++fired; }, scene.view().child(0).life());
       TweenSpec fade;
       fade.alpha = 0;
       fade.ms = 500;
@@ -176,7 +179,10 @@ TEST_F(SceneTest, NothingScheduledByADestroyedSceneEverRuns) {
     };
   };
   setup["prize"] = [&](Recorder& s) {
-    s.on_create = [&](Recorder& scene) { timers.after(100, [&] { ++fired; }, scene.life()); };
+    s.on_create = [&](Recorder& scene) {
+      timers.after(
+          100, [&] { ++fired; }, scene.life());
+    };
   };
 
   manager.go_to("home");
@@ -200,7 +206,10 @@ TEST_F(SceneTest, NothingScheduledByADestroyedSceneEverRuns) {
 
 TEST_F(SceneTest, WhatTheConstructorSchedulesBelongsToTheFirstVisit) {
   int ticks = 0;
-  setup["home"] = [&](Recorder& s) { timers.every(10, [&] { ++ticks; }, s.life()); };
+  setup["home"] = [&](Recorder& s) {
+    timers.every(
+        10, [&] { ++ticks; }, s.life());
+  };
   manager.go_to("home");
   timers.fire_due(25'000);
   EXPECT_EQ(ticks, 2);
@@ -280,9 +289,9 @@ TEST_F(SceneTest, AGoToFromInsideAStepRunsAfterTheChangeInProgress) {
     s.on_will_show = [this](Recorder&) { manager.go_to("check"); };
   };
   manager.go_to("home");
-  EXPECT_EQ(take(), (Log{"home:create", "home:will-show", "home:did-show", "home:will-hide",
-                         "check:create", "check:will-show", "home:did-hide", "home:destroy",
-                         "check:did-show"}));
+  EXPECT_EQ(take(),
+            (Log{"home:create", "home:will-show", "home:did-show", "home:will-hide", "check:create",
+                 "check:will-show", "home:did-hide", "home:destroy", "check:did-show"}));
   EXPECT_EQ(manager.current_name(), "check");
 
   // An overlay that leaves for another screen as it is built: it opens, then the change runs.
@@ -291,10 +300,10 @@ TEST_F(SceneTest, AGoToFromInsideAStepRunsAfterTheChangeInProgress) {
   };
   take();
   manager.show_overlay("prize");
-  EXPECT_EQ(take(), (Log{"prize:create", "prize:will-show", "prize:did-show", "prize:will-hide",
-                         "prize:did-hide", "prize:destroy", "check:will-hide", "favourite:create",
-                         "favourite:will-show", "check:did-hide", "check:destroy",
-                         "favourite:did-show"}));
+  EXPECT_EQ(take(),
+            (Log{"prize:create", "prize:will-show", "prize:did-show", "prize:will-hide",
+                 "prize:did-hide", "prize:destroy", "check:will-hide", "favourite:create",
+                 "favourite:will-show", "check:did-hide", "check:destroy", "favourite:did-show"}));
   EXPECT_EQ(manager.overlay(), nullptr);
 
   manager.go_to("nowhere");  // unknown: nothing changes

@@ -22,7 +22,8 @@ TEST(Timers, FireInDueOrderAtExactVirtualTimes) {
     // Due from a's own due time, even though the loop looked late.
     timers.after(10, [&] { log.push_back("a+10"); });
   });
-  timers.every(40, [&] { log.push_back("tick"); }, {}, 3);
+  timers.every(
+      40, [&] { log.push_back("tick"); }, {}, 3);
   timers.after(100, [&] { log.push_back("c"); });  // same instant as a: after it
 
   EXPECT_EQ(timers.next_due_us(), 40'000);
@@ -53,7 +54,8 @@ TEST(Timers, CancelAndDeadOwnersStopThem) {
   EXPECT_FALSE(timers.pending(gone));
 
   auto owner = std::make_unique<Lifetime>();
-  TimerId owned = timers.after(5, [&] { ++once; }, *owner);
+  TimerId owned = timers.after(
+      5, [&] { ++once; }, *owner);
   EXPECT_TRUE(timers.pending(owned));
   owner.reset();
   EXPECT_FALSE(timers.pending(owned));
@@ -154,8 +156,11 @@ TEST(Events, ListenersWithAGoneOwnerOrRemovedMidDispatchAreNotCalled) {
 }
 
 TEST(FrameTicks, SixtyASecondAtExactVirtualTimes) {
-  for (auto [k, us] : {std::pair<uint64_t, int64_t>{1, 16'667}, {2, 33'333}, {3, 50'000},
-                       {60, 1'000'000}, {61, 1'016'667}}) {
+  for (auto [k, us] : {std::pair<uint64_t, int64_t>{1, 16'667},
+                       {2, 33'333},
+                       {3, 50'000},
+                       {60, 1'000'000},
+                       {61, 1'016'667}}) {
     EXPECT_EQ(frame_time_us(k), us) << k;
   }
 
