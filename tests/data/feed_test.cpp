@@ -339,3 +339,17 @@ TEST_F(FeedTest, AnswersAfterTheClientIsGoneAreDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FeedTest, ASlowAnswerThatArrivesWholeCounts) {
+  ResultsServer server({.faults = {"--drip", "/lumbora/hotcoldnumber.php?&draw_type=5", "2"}});
+  connect(server.base_url());
+  feed->init_data();
+  settle();
+  EXPECT_EQ(count_lines("Network error!"), 0u);
+  EXPECT_EQ(slurp(documents / "hot_super66_lotto.json"),
+            slurp(ResultsServer::default_data_dir() / "hot_super66_lotto.json"));
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,10 +75,16 @@ struct ResultsServer::Impl {
 fs::path ResultsServer::certificate_dir() {
   static const fs::path dir = [] {
     fs::path d = binary_dir() / "test-ca";
+    // Tests run side by side: one makes the certificates while the others wait for it.
+    const std::string lock_file = (binary_dir() / "test-ca.lock").string();
+    const int lock = ::open(lock_file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + lock_file);
     // The script does nothing when the certificates are already there.
     std::string cmd = "bash '" + (source_dir() / "tools" / "make-test-ca.sh").string() + "' '" +
                       d.string() + "'";
-    if (std::system(cmd.c_str()) != 0) throw std::runtime_error("make-test-ca.sh failed");
+    const int rc = std::system(cmd.c_str());
+    ::close(lock);
+    if (rc != 0) throw std::runtime_error("make-test-ca.sh failed");
     return d;
   }();
   return dir;
