@@ -86,7 +86,7 @@ const FontFace& app_font_face() {
 
 TTF_Font* app_font(int pixel_size) {
   FontCache& c = cache();
-  pixel_size = std::clamp(pixel_size, 1, 1000);
+  pixel_size = std::clamp(pixel_size, 1, kMaxFontPixels);
   if (auto it = c.fonts.find(pixel_size); it != c.fonts.end()) return it->second;
   if (c.failed) return nullptr;
   const FontFace& face = app_font_face();

@@ -16,6 +16,8 @@ struct FontFace {
 // The face in use; empty `file` when none could be found (logged once).
 const FontFace& app_font_face();
 
+constexpr int kMaxFontPixels = 1000;
+
 // The face opened at a pixel size (1..1000); null without a usable face. Sizes are cached;
 // the pointer stays valid until the next call (the cache is bounded). Main thread only.
 _TTF_Font* app_font(int pixel_size);

@@ -300,7 +300,9 @@ struct Renderer::Impl {
     if (c.a == 0 || node.text().empty()) return;
     const TextLayout& layout = layout_text(node.text(), node.font_size(), node.wrap_width());
     const float s = f.scale();
-    const int size = font_pixel_size(node.font_size(), s);
+    const int wanted = font_pixel_size(node.font_size(), s);
+    const int size = std::min(wanted, kMaxFontPixels);
+    const float k = static_cast<float>(wanted) / static_cast<float>(size);  // 1 unless huge
     const float align = node.align == TextAlign::Center  ? 0.5f
                         : node.align == TextAlign::Right ? 1.0f
                                                          : 0.0f;
@@ -312,7 +314,8 @@ struct Renderer::Impl {
       if (!t) return;
       const float x = std::round((layout.w - line.w) * align * s);
       const float y = std::round(layout.line_height * static_cast<float>(i) * s);
-      piece(f, t->texture, nullptr, x, y, static_cast<float>(t->w), static_cast<float>(t->h), c);
+      piece(f, t->texture, nullptr, x, y, static_cast<float>(t->w) * k,
+            static_cast<float>(t->h) * k, c);
     }
   }
 

@@ -40,14 +40,16 @@ bool is_wide(char32_t cp) {
 class Measurer {
  public:
   explicit Measurer(float font_size) : size_(font_size) {
-    font_ = app_font(font_pixel_size(font_size, kMeasurePixelsPerUnit));
+    // Very large texts are measured at a lower density, within the face's size limit.
+    if (font_size * scale_ > kMaxFontPixels) scale_ = kMaxFontPixels / font_size;
+    font_ = app_font(font_pixel_size(font_size, scale_));
   }
   float width(std::string_view s) const {
     if (s.empty()) return 0;
     if (font_) {
       int w = 0, h = 0;
       if (TTF_SizeUTF8(font_, std::string(s).c_str(), &w, &h) == 0) {
-        return static_cast<float>(w) / kMeasurePixelsPerUnit;
+        return static_cast<float>(w) / scale_;
       }
     }
     // No face: an estimate that keeps layouts sensible.
@@ -59,15 +61,12 @@ class Measurer {
     }
     return w;
   }
-  float font_height() const {
-    return font_ ? TTF_FontHeight(font_) / kMeasurePixelsPerUnit : size_ * 1.2f;
-  }
-  float line_skip() const {
-    return font_ ? TTF_FontLineSkip(font_) / kMeasurePixelsPerUnit : size_ * 1.2f;
-  }
+  float font_height() const { return font_ ? TTF_FontHeight(font_) / scale_ : size_ * 1.2f; }
+  float line_skip() const { return font_ ? TTF_FontLineSkip(font_) / scale_ : size_ * 1.2f; }
 
  private:
   float size_;
+  float scale_ = kMeasurePixelsPerUnit;
   TTF_Font* font_ = nullptr;
 };
 

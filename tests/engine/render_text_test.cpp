@@ -100,6 +100,8 @@ TEST(RenderText, MeasuringFollowsTextSizeAndWrapWidth) {
   EXPECT_GT(b.w, a.w);
   EXPECT_NEAR(big.w, 2 * a.w, 2);
   EXPECT_NEAR(big.h, 2 * a.h, 2);
+  TextNode huge("Draw Number:", 400);  // past the face's largest pixel size at measuring density
+  EXPECT_NEAR(huge.w, 25 * a.w, 0.02 * 25 * a.w);
   const float one_line = a.h;
   a.set_text("");
   EXPECT_EQ(a.w, 0);
