@@ -9,8 +9,8 @@
 
 #include "app/myapp.hpp"
 #include "data/catalogue.hpp"
-#include "engine/files/files.hpp"
 #include "engine/core/log.hpp"
+#include "engine/files/files.hpp"
 #include "engine/runtime.hpp"
 #include "screens/registry.hpp"
 

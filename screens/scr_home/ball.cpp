@@ -1,5 +1,8 @@
 #include "screens/scr_home/ball.hpp"
 
+#include "data/catalogue.hpp"
+#include "screens/scr_home/home_texts.hpp"
+
 namespace screens::home {
 
 engine::Group& add_ball(engine::Group& parent, std::string image, float size, std::string text,
@@ -16,6 +19,20 @@ engine::Group& add_ball(engine::Group& parent, std::string image, float size, st
   label.x = size / 2;
   label.y = size / 2;
   return ball;
+}
+
+void add_draw_balls(engine::Group& parent, const data::GameEntry& game,
+                    const data::DrawRecord& record, std::string_view supps_image, float size,
+                    const std::function<engine::Point(int)>& place) {
+  const int total = game.main_count + game.supps_count;
+  for (int i = 0; i < total; ++i) {
+    const bool main = i < game.main_count;
+    const int k = main ? i : i - game.main_count;
+    const engine::Point at = place(i);
+    add_ball(parent, std::string(main ? game.main_ball : supps_image), size,
+             main ? main_number(&record, k) : supps_number(&record, k),
+             (main ? "no" : "supps") + std::to_string(k + 1), at.x, at.y);
+  }
 }
 
 void place_top_left(engine::Node& node, float left, float top) {

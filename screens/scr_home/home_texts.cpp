@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "data/catalogue.hpp"
 #include "app/translations.hpp"
+#include "data/catalogue.hpp"
 
 namespace screens::home {
 
@@ -15,7 +15,9 @@ std::string text_of(const std::optional<data::Number>& number) {
   return number ? number->text : std::string();
 }
 
-std::string text_of(const std::optional<std::string>& text) { return text.value_or(""); }
+std::string text_of(const std::optional<std::string>& text) {
+  return text.value_or("");
+}
 
 std::string draw_number_line(const data::DrawRecord* record) {
   return app::tr("Draw Number:") + (record ? text_of(record->draw_no) : std::string());

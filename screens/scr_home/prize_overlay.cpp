@@ -31,9 +31,8 @@ constexpr engine::Color kBlue = engine::Color::rgb255(0, 0, 230);
 constexpr float kTableFont = 12;
 constexpr float kHeaderH = 40;
 
-engine::TextNode& add_text(engine::Group& parent, std::string text, float size,
-                           engine::Color color, std::string name, float x, float y,
-                           float anchor_x, float anchor_y) {
+engine::TextNode& add_text(engine::Group& parent, std::string text, float size, engine::Color color,
+                           std::string name, float x, float y, float anchor_x, float anchor_y) {
   auto& node = parent.add<engine::TextNode>(std::move(text), size, color);
   node.name = std::move(name);
   node.anchor_x = anchor_x;
@@ -45,7 +44,9 @@ engine::TextNode& add_text(engine::Group& parent, std::string text, float size,
 
 }  // namespace
 
-std::span<const PrizeMember> prize_members() { return kMembers; }
+std::span<const PrizeMember> prize_members() {
+  return kMembers;
+}
 
 void PrizeOverlay::create(const engine::SceneParams&) {
   const auto& app = app::myapp();
@@ -86,8 +87,8 @@ void PrizeOverlay::create(const engine::SceneParams&) {
 
   // The draw line.
   const float line_top = frame_top + 14;
-  auto& number = add_text(root, draw_number_line(record), kFontSize, kRed, "draw_number", 10,
-                          line_top, 0, 0);
+  auto& number =
+      add_text(root, draw_number_line(record), kFontSize, kRed, "draw_number", 10, line_top, 0, 0);
   add_text(root, draw_date_line(record), kFontSize, engine::Color::black(), "draw_date",
            number.x + number.w + 10, line_top, 0, 0);
 
@@ -98,13 +99,9 @@ void PrizeOverlay::create(const engine::SceneParams&) {
   const float balls_top = line_top + 24;
   const float balls_left = (W - ((total - 1) * step + size)) / 2;
   if (record) {
-    for (int i = 0; i < total; ++i) {
-      const bool main = i < game.main_count;
-      const int k = main ? i : i - game.main_count;
-      add_ball(root, std::string(main ? game.main_ball : game.prize_supps_ball), size,
-               main ? main_number(record, k) : supps_number(record, k),
-               (main ? "no" : "supps") + std::to_string(k + 1), balls_left + i * step, balls_top);
-    }
+    add_draw_balls(root, game, *record, game.prize_supps_ball, size, [&](int i) {
+      return engine::Point{balls_left + i * step, balls_top};
+    });
   }
 
   // Column headings.
@@ -137,17 +134,17 @@ void PrizeOverlay::create(const engine::SceneParams&) {
              0, 0.5f);
     add_text(row, text_of(prize.div_prize), kTableFont, black, "div_prize", member_.prize_x * sx,
              mid, 0.5f, 0.5f);
-    add_text(row, text_of(prize.winners), kTableFont, black, "winners", member_.winners_x * sx,
-             mid, 0.5f, 0.5f);
+    add_text(row, text_of(prize.winners), kTableFont, black, "winners", member_.winners_x * sx, mid,
+             0.5f, 0.5f);
     if (member_.sa_winners)
-      add_text(row, text_of(prize.comb_win), kTableFont, black, "comb_win", member_.sa_x * sx,
-               mid, 0.5f, 0.5f);
+      add_text(row, text_of(prize.comb_win), kTableFont, black, "comb_win", member_.sa_x * sx, mid,
+               0.5f, 0.5f);
     if (!member_.combination.empty()) {
       add_text(row, without_spaces(text_of(prize.comb_sign)), kTableFont, black, "comb_sign",
                comb_left + 10, mid, 0.5f, 0.5f);
       if (prize.comb_supps)
-        add_text(row, *prize.comb_supps, kTableFont, black, "comb_supps", comb_left + 50, mid,
-                 0.5f, 0.5f);
+        add_text(row, *prize.comb_supps, kTableFont, black, "comb_supps", comb_left + 50, mid, 0.5f,
+                 0.5f);
     }
   }
 }

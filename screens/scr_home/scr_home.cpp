@@ -23,7 +23,9 @@ constexpr float kPad = 4;        // inner margin of a panel
 
 constexpr float kScrollTop = 60, kScrollBottom = 50;
 
-bool is_keno(const data::GameEntry& game) { return game.main_count == 20; }
+bool is_keno(const data::GameEntry& game) {
+  return game.main_count == 20;
+}
 
 engine::TextNode& add_line(engine::Group& panel, std::string text, std::string name,
                            engine::Color color, float left, float top) {
@@ -47,13 +49,15 @@ void HomeScene::create(const engine::SceneParams&) {
   runtime.set_background(kBackground);
   const auto& app = app::myapp();
 
+  // The share text always tells the latest Powerball draw; with no draw there is nothing to
+  // share, and the Powerball panel has no share button.
+  const data::DrawRecord* powerball = latest(app.powerball_data_info);
+  share_text_ = powerball ? share_message(*powerball) : std::string();
+
   auto& scroll = view().add<engine::ScrollView>(app.W, app.H, kScrollTop, kScrollBottom);
   scroll.name = "scroll";
   float top = 0;
   for (const auto& game : data::games()) top = build_panel(scroll.content(), game, top) + kPanelGap;
-
-  const data::DrawRecord* powerball = latest(app.powerball_data_info);
-  share_text_ = powerball ? share_message(*powerball) : std::string();
 }
 
 void HomeScene::show(engine::Phase phase) {
@@ -91,7 +95,8 @@ float HomeScene::build_panel(engine::Group& content, const data::GameEntry& game
   logo.y = kPad + 2;
 
   const float text_left = logo.x + logo_w + 6;
-  auto& number = add_line(panel, draw_number_line(record), "draw_number", kRed, text_left, kPad + 1);
+  auto& number =
+      add_line(panel, draw_number_line(record), "draw_number", kRed, text_left, kPad + 1);
   if (one_line) {
     constexpr float kGap = 8;
     auto& date = add_line(panel, draw_date_line(record), "draw_date", engine::Color::black(),
@@ -120,16 +125,10 @@ float HomeScene::build_panel(engine::Group& content, const data::GameEntry& game
     balls_top = kPad + 38;
   }
   if (record) {
-    const int total = game.main_count + game.supps_count;
-    for (int i = 0; i < total; ++i) {
-      const bool main = i < game.main_count;
-      const int k = main ? i : i - game.main_count;
-      const int col = i % per_row, row = i / per_row;
-      add_ball(panel, std::string(main ? game.main_ball : game.supps_ball), kBall,
-               main ? main_number(record, k) : supps_number(record, k),
-               (main ? "no" : "supps") + std::to_string(k + 1), balls_left + col * kBallStep,
-               balls_top + row * row_step);
-    }
+    add_draw_balls(panel, game, *record, game.supps_ball, kBall, [&](int i) {
+      return engine::Point{balls_left + (i % per_row) * kBallStep,
+                           balls_top + (i / per_row) * row_step};
+    });
   }
 
   if (game.has_prizes()) {
@@ -138,7 +137,7 @@ float HomeScene::build_panel(engine::Group& content, const data::GameEntry& game
                    (height - button.local_bounds().h) / 2);
   }
   if (game.draw_type == 1 && record) {
-    auto& share = add_share_button(panel, share_message(*record));
+    auto& share = add_share_button(panel, share_text_);
     // Near the right edge, left of the prize button, level with the balls.
     place_top_left(share, width - 2 - 60 - 6 - 25, balls_top + (kBall - 25) / 2);
   }

@@ -39,7 +39,9 @@ std::string read_bytes(const fs::path& file) {
   return s.str();
 }
 
-json read_json(const fs::path& file) { return json::parse(read_bytes(file)); }
+json read_json(const fs::path& file) {
+  return json::parse(read_bytes(file));
+}
 
 void write_file(const fs::path& file, std::string_view bytes) {
   std::ofstream out(file, std::ios::binary);
@@ -59,7 +61,9 @@ std::vector<const json*> find_all(const json& node, std::string_view name) {
   return out;
 }
 
-std::string text_of(const json* node) { return node->value("text", std::string("<none>")); }
+std::string text_of(const json* node) {
+  return node->value("text", std::string("<none>"));
+}
 
 std::vector<std::string> texts(const std::vector<const json*>& nodes) {
   std::vector<std::string> out;
@@ -80,9 +84,15 @@ std::string image_in(const json& node) {
 }
 
 // The stage's layers, bottom to top: scenes, the overlay, the top layer, dialogs.
-const json& scene_layer(const json& dump) { return dump["root"]["children"][0]; }
-const json& overlay_layer(const json& dump) { return dump["root"]["children"][1]; }
-const json& dialog_layer(const json& dump) { return dump["root"]["children"][3]; }
+const json& scene_layer(const json& dump) {
+  return dump["root"]["children"][0];
+}
+const json& overlay_layer(const json& dump) {
+  return dump["root"]["children"][1];
+}
+const json& dialog_layer(const json& dump) {
+  return dump["root"]["children"][3];
+}
 
 bool log_has(const json& dump, std::string_view piece) {
   for (const auto& line : dump["log"]) {
@@ -128,8 +138,9 @@ TEST(LastDrawScreen, ShowsTheLatestSeedDrawOfEveryGameInCodeOrder) {
       {"en-AU", {"Draw Number:", "Draw Date:"}}, {"zh-Hant-TW", {"期 別:", "開獎日期:"}}};
   for (const auto& [language, labels] : languages) {
     SCOPED_TRACE(language);
-    auto run = testing_support::run_lumbora("wait 3100\ndump home.json\nquit\n",
-                                            run_options({"--feed-base", base, "--language", language}));
+    auto run =
+        testing_support::run_lumbora("wait 3100\ndump home.json\nquit\n",
+                                     run_options({"--feed-base", base, "--language", language}));
     ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
     const json& dump = run.dump(0);
     EXPECT_EQ(dump["scene"], "scr_home");
@@ -147,9 +158,12 @@ TEST(LastDrawScreen, ShowsTheLatestSeedDrawOfEveryGameInCodeOrder) {
     const struct {
       int main, extra;
       const char* extra_image;
-    } shapes[] = {{6, 1, "images/blue_circle.png"},   {6, 2, "images/yellow_circle.png"},
-                  {7, 2, "images/yellow_circle.png"}, {6, 2, "images/yellow_circle.png"},
-                  {6, 0, ""},                         {6, 1, "images/blue_circle.png"},
+    } shapes[] = {{6, 1, "images/blue_circle.png"},
+                  {6, 2, "images/yellow_circle.png"},
+                  {7, 2, "images/yellow_circle.png"},
+                  {6, 2, "images/yellow_circle.png"},
+                  {6, 0, ""},
+                  {6, 1, "images/blue_circle.png"},
                   {20, 0, ""}};
     for (size_t i = 0; i < 7; ++i) {
       SCOPED_TRACE(kCaches[i]);
@@ -205,13 +219,13 @@ TEST(LastDrawScreen, PrizeButtonsRequestTheirDrawAndOpenTheirOverlayAtOnce) {
       "tap name=btn_back\ntap name=btn_prize#1\nwait 300\ndump again.json\ntap name=btn_back\n";
   for (int k = 2; k <= 6; ++k) {
     if (k == 5) script += kScrollDown;
-    script += "tap name=btn_prize#" + std::to_string(k) + "\ndump overlay" +
-              std::to_string(k) + ".json\ntap name=btn_back\n";
+    script += "tap name=btn_prize#" + std::to_string(k) + "\ndump overlay" + std::to_string(k) +
+              ".json\ntap name=btn_back\n";
   }
   script += "settle 10000\nquit\n";
   auto run = testing_support::run_lumbora(
       script, run_options({"--feed-base", server.base_url(), "--ca-file",
-                        ResultsServer::ca_file().string()}));
+                           ResultsServer::ca_file().string()}));
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
 
   auto first_div_prize = [](const json& dump) {
@@ -275,7 +289,8 @@ TEST(PrizeOverlay, RowsColumnsAndBackImageAsTheStoreAndLanguageSay) {
 {"prize_index":"8","div_prize":"18.00","winners":"230000","comb_win":"19000","comb_sign":"2","comb_supps":"1"},
 {"prize_index":"9","div_prize":"10.00","winners":"400000","comb_win":"33000","comb_sign":"3"}
 ])");
-  std::string script = "wait 3100\ntap name=btn_prize#1\nwait 300\ndump pb.json\ntap name=btn_back\n";
+  std::string script =
+      "wait 3100\ntap name=btn_prize#1\nwait 300\ndump pb.json\ntap name=btn_back\n";
   script += kScrollDown;
   script += "tap name=btn_prize#5\nwait 300\ndump s66.json\ntap name=btn_back\n";
   script += "tap name=btn_prize#6\nwait 300\ndump pools.json\nquit\n";
@@ -367,7 +382,8 @@ TEST(LastDrawScreen, AResultArrivingWhileShownAppearsOnTheNextVisit) {
   auto run = testing_support::run_lumbora(
       "wait 3100\ndump first.json\nsettle 10000\nwait 100\ndump later.json\n"
       "tap text=Result\nwait 100\ntap text=Last Draw\nwait 100\ndump back.json\nquit\n",
-      run_options({"--feed-base", server.base_url(), "--ca-file", ResultsServer::ca_file().string()}));
+      run_options(
+          {"--feed-base", server.base_url(), "--ca-file", ResultsServer::ca_file().string()}));
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
   auto oz_number = [&](size_t i) {
     const auto panels = find_all(scene_layer(run.dump(i)), "panel");
@@ -375,7 +391,8 @@ TEST(LastDrawScreen, AResultArrivingWhileShownAppearsOnTheNextVisit) {
     return text_of(find_all(*panels.at(2), "draw_number").at(0));
   };
   const std::string seeded = read_json(testing_support::resource_dir() / kCaches[2])[0]["draw_no"];
-  const std::string served = read_json(ResultsServer::default_data_dir() / kCaches[2])[0]["draw_no"];
+  const std::string served =
+      read_json(ResultsServer::default_data_dir() / kCaches[2])[0]["draw_no"];
   ASSERT_NE(seeded, served);
   EXPECT_EQ(oz_number(0), "Draw Number:" + seeded);
   EXPECT_EQ(oz_number(1), "Draw Number:" + seeded);

@@ -19,9 +19,12 @@ void fill_stores() {
   // Numbers as a feed delivers them: strings with a leading zero, plain tokens.
   app.powerball_data_info = {draw("1140", "2018-03-22", {"03", "9", "14", "22", "31", "40"}, {"7"}),
                              draw("1139", "2018-03-15", {"1", "2", "3", "4", "5", "6"}, {"8"})};
-  app.monwed_lotto_data_info = {draw("3700", "2018-03-21", {"1", "2", "3", "4", "5", "6"}, {"7", "8"})};
-  app.ozlotto_data_info = {draw("1256", "2018-03-20", {"1", "2", "3", "4", "5", "6", "7"}, {"8", "9"})};
-  app.sat_lotto_data_info = {draw("3832", "2018-03-24", {"1", "2", "3", "4", "5", "6"}, {"7", "8"})};
+  app.monwed_lotto_data_info = {
+      draw("3700", "2018-03-21", {"1", "2", "3", "4", "5", "6"}, {"7", "8"})};
+  app.ozlotto_data_info = {
+      draw("1256", "2018-03-20", {"1", "2", "3", "4", "5", "6", "7"}, {"8", "9"})};
+  app.sat_lotto_data_info = {
+      draw("3832", "2018-03-24", {"1", "2", "3", "4", "5", "6"}, {"7", "8"})};
   app.super66_data_info = {draw("3838", "2018-03-24", {"0", "1", "2", "3", "4", "5"})};
   app.pool_data_info = {draw("4000", "2018-03-24", {"1", "2", "3", "4", "5", "6"}, {"7"})};
   std::vector<std::string> keno;
@@ -177,7 +180,8 @@ TEST_F(LastDraw, ShowsTheStoresOfTheMomentItIsBuilt) {
   start();
   go_home();
   auto& app = app::myapp();
-  app.ozlotto_data_info = {draw("1257", "2018-03-27", {"9", "8", "7", "6", "5", "4", "3"}, {"2", "1"})};
+  app.ozlotto_data_info = {
+      draw("1257", "2018-03-27", {"9", "8", "7", "6", "5", "4", "3"}, {"2", "1"})};
   runtime_->advance(100);
   EXPECT_EQ(text(&find_one(panel(3), "draw_number")), "Draw Number:1256");
 
@@ -287,12 +291,16 @@ TEST_F(LastDraw, ShareButtonTakesThePlatformsBranch) {
   };
   const Case cases[] = {
       {{"Android", "device", true}, "https://play.example/lumbora", "", ""},
-      {{"Android", "device", false}, "", "Cannot send share message.",
+      {{"Android", "device", false},
+       "",
+       "Cannot send share message.",
        "Please setup your share account or check your network connection (on android this "
        "means that the package/app (ie Twitter) is not installed on the device)"},
       {{"iOS", "device", true}, "https://apps.example/lumbora", "", ""},
       {{"iOS", "simulator", false}, "", "Build for device", ""},
-      {{"iOS", "device", false}, "", "Error",
+      {{"iOS", "device", false},
+       "",
+       "Error",
        "Can't display the view controller. Are you running iOS 7 or later?"},
   };
   const std::string message = "03+9+14+22+31+40+ (Powerball:7)";

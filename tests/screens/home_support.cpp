@@ -34,8 +34,10 @@ data::DrawRecord draw(std::string draw_no, std::string date, std::vector<std::st
   data::DrawRecord record;
   record.draw_no = num(std::move(draw_no));
   record.draw_date = std::move(date);
-  for (size_t i = 0; i < numbers.size() && i < record.no.size(); ++i) record.no[i] = num(numbers[i]);
-  for (size_t i = 0; i < supps.size() && i < record.supps.size(); ++i) record.supps[i] = num(supps[i]);
+  for (size_t i = 0; i < numbers.size() && i < record.no.size(); ++i)
+    record.no[i] = num(numbers[i]);
+  for (size_t i = 0; i < supps.size() && i < record.supps.size(); ++i)
+    record.supps[i] = num(supps[i]);
   return record;
 }
 
@@ -149,7 +151,9 @@ engine::Group& HomeScreenTest::overlay() const {
   return scene->view();
 }
 
-bool HomeScreenTest::overlay_open() const { return runtime_->scenes().overlay() != nullptr; }
+bool HomeScreenTest::overlay_open() const {
+  return runtime_->scenes().overlay() != nullptr;
+}
 
 const engine::Node& HomeScreenTest::panel(int draw_type) const {
   for (const auto* node : find_all(home(), "panel")) {

@@ -25,15 +25,20 @@ class PrizeOverlays : public HomeScreenTest {
   void SetUp() override {
     HomeScreenTest::SetUp();
     auto& app = app::myapp();
-    app.powerball_data_info = {draw("1140", "2018-03-22", {"12", "18", "26", "28", "29", "33"}, {"10"})};
-    app.monwed_lotto_data_info = {draw("3700", "2018-03-21", {"1", "2", "3", "4", "5", "6"}, {"7", "8"})};
-    app.ozlotto_data_info = {draw("1256", "2018-03-20", {"1", "2", "3", "4", "5", "6", "7"}, {"8", "9"})};
-    app.sat_lotto_data_info = {draw("3832", "2018-03-24", {"1", "2", "3", "4", "5", "6"}, {"7", "8"})};
+    app.powerball_data_info = {
+        draw("1140", "2018-03-22", {"12", "18", "26", "28", "29", "33"}, {"10"})};
+    app.monwed_lotto_data_info = {
+        draw("3700", "2018-03-21", {"1", "2", "3", "4", "5", "6"}, {"7", "8"})};
+    app.ozlotto_data_info = {
+        draw("1256", "2018-03-20", {"1", "2", "3", "4", "5", "6", "7"}, {"8", "9"})};
+    app.sat_lotto_data_info = {
+        draw("3832", "2018-03-24", {"1", "2", "3", "4", "5", "6"}, {"7", "8"})};
     app.super66_data_info = {draw("3838", "2018-03-24", {"0", "1", "2", "3", "4", "5"})};
     app.pool_data_info = {draw("4000", "2018-03-24", {"1", "2", "3", "4", "5", "6"}, {"7"})};
     app.keno_data_info = {draw("612734", "2018-03-24 23:57", {"1", "2", "3", "4", "5"})};
     for (const auto& game : data::games()) {
-      if (game.has_prizes()) app.*game.prize_store = {prize("1", "1,000.00", "2", "1", "6 + 1", "1")};
+      if (game.has_prizes())
+        app.*game.prize_store = {prize("1", "1,000.00", "2", "1", "6 + 1", "1")};
     }
     app.powerball_data_prize_info = nine_divisions();
   }
@@ -54,15 +59,62 @@ TEST_F(PrizeOverlays, EachMemberHasItsOwnHeaderBallsAndColumns) {
     int yellow, blue;
     std::vector<std::string> headings, row_cells;
   };
-  const std::vector<std::string> all = {"prize_index", "div_prize", "winners", "comb_win", "comb_sign", "comb_supps"};
+  const std::vector<std::string> all = {"prize_index", "div_prize", "winners",
+                                        "comb_win",    "comb_sign", "comb_supps"};
   const Member members[] = {
-      {1, "logo/powerball.png", 120, 60, 35, 6, 1, {"Div. Prize", "Winners", "SA Winners", "Win  +   Pb"}, all},
-      {2, "logo/monwedlotto.png", 60, 40, 35, 6, 2, {"Div. Prize", "Winners", "SA Winners", "Win  +  Supps"}, all},
-      {3, "logo/ozlotto.png", 50, 40, 33, 7, 2, {"Div. Prize", "Winners", "SA Winners", "Win  +  Supps"}, all},
-      {4, "logo/satlotto.png", 60, 40, 35, 6, 2, {"Div. Prize", "Winners", "SA Winners", "Win  +  Supps"}, all},
-      {5, "logo/super66.png", 50, 40, 35, 6, 0, {"Div. Prize", "Winners", "SA Winners"},
+      {1,
+       "logo/powerball.png",
+       120,
+       60,
+       35,
+       6,
+       1,
+       {"Div. Prize", "Winners", "SA Winners", "Win  +   Pb"},
+       all},
+      {2,
+       "logo/monwedlotto.png",
+       60,
+       40,
+       35,
+       6,
+       2,
+       {"Div. Prize", "Winners", "SA Winners", "Win  +  Supps"},
+       all},
+      {3,
+       "logo/ozlotto.png",
+       50,
+       40,
+       33,
+       7,
+       2,
+       {"Div. Prize", "Winners", "SA Winners", "Win  +  Supps"},
+       all},
+      {4,
+       "logo/satlotto.png",
+       60,
+       40,
+       35,
+       6,
+       2,
+       {"Div. Prize", "Winners", "SA Winners", "Win  +  Supps"},
+       all},
+      {5,
+       "logo/super66.png",
+       50,
+       40,
+       35,
+       6,
+       0,
+       {"Div. Prize", "Winners", "SA Winners"},
        {"prize_index", "div_prize", "winners", "comb_win"}},
-      {6, "logo/pools.png", 70, 40, 35, 6, 1, {"Div. Prize", "Winners", "Win  +   Pb"},
+      {6,
+       "logo/pools.png",
+       70,
+       40,
+       35,
+       6,
+       1,
+       {"Div. Prize", "Winners", "Win  +   Pb"},
        {"prize_index", "div_prize", "winners", "comb_sign", "comb_supps"}},
   };
   for (const auto& m : members) {
@@ -108,8 +160,10 @@ TEST_F(PrizeOverlays, EachMemberHasItsOwnHeaderBallsAndColumns) {
     EXPECT_LE(headings.back()->stage_bounds().right(), f.right());
     const auto rows = find_all(view, "prize_row");
     ASSERT_FALSE(rows.empty());
-    for (const char* cell : {"prize_index", "div_prize", "winners", "comb_win", "comb_sign", "comb_supps"}) {
-      const bool wanted = std::find(m.row_cells.begin(), m.row_cells.end(), cell) != m.row_cells.end();
+    for (const char* cell :
+         {"prize_index", "div_prize", "winners", "comb_win", "comb_sign", "comb_supps"}) {
+      const bool wanted =
+          std::find(m.row_cells.begin(), m.row_cells.end(), cell) != m.row_cells.end();
       EXPECT_EQ(find_all(*rows.front(), cell).size(), wanted ? 1u : 0u) << cell;
     }
     runtime_.reset();
