@@ -152,24 +152,27 @@ void SceneManager::go_to(std::string_view name, SceneParams params) {
     return;
   }
 
+  // Made before anything changes, so a scene that cannot be made leaves the old one shown.
+  // From here on it counts as shown: discarding the hidden scenes spares it.
+  d.incoming = std::string(name);
+  if (!d.entry(name)) {
+    std::unique_ptr<Scene> made = factory->second();
+    if (!made) {
+      d.incoming.clear();
+      log("Scene manager: the scene \"" + std::string(name) + "\" could not be made");
+      return;
+    }
+    made->name_ = std::string(name);
+    d.scenes.emplace(std::string(name), Impl::Entry{std::move(made), nullptr});
+  }
+
   ++d.busy;
   hide_overlay();
   std::string old_name = d.current;
-  d.incoming = std::string(name);
   if (Scene* old = current()) old->hide(Phase::Will);
 
-  Impl::Entry* next = d.entry(name);
-  if (!next) {
-    std::unique_ptr<Scene> made = factory->second();
-    if (made) {
-      made->name_ = std::string(name);
-      next =
-          &d.scenes.emplace(std::string(name), Impl::Entry{std::move(made), nullptr}).first->second;
-    }
-  }
-  if (!next) {
-    log("Scene manager: the scene \"" + std::string(name) + "\" could not be made");
-  } else {
+  // Looked up again after each step that runs scene code.
+  if (Impl::Entry* next = d.entry(name)) {
     Scene& scene = *next->scene;
     if (!scene.has_view()) d.build_view(scene, params, next->parked);
     scene.show(Phase::Will);
@@ -224,6 +227,10 @@ void SceneManager::show_overlay(std::string_view name, OverlayOptions options) {
 
   std::unique_ptr<Group> view;
   d.build_view(scene, options.params, view);
+  if (d.overlay.get() != &scene) {  // its create closed or replaced it
+    finish_change();
+    return;
+  }
   view->modal = options.modal;
   float shown_alpha = view->alpha;
   // Without tweens of its own the manager fades on the runtime's.
