@@ -21,6 +21,11 @@ data::PrizeRecord prize(std::string index, std::string div_prize, std::string wi
                         std::string comb_win, std::string comb_sign,
                         std::optional<std::string> comb_supps = std::nullopt);
 
+// One known latest draw in every results store (Powerball 1140: 03 9 14 22 31 40, Powerball 7;
+// Monday & Wednesday 3700; Oz 1256; Saturday 3832; Super 66 3838; Pools 4000; Keno 612734 with
+// 4, 8, ... 80).
+void fill_results_stores();
+
 // Every node named `name` under `root`, in tree order.
 std::vector<const engine::Node*> find_all(const engine::Node& root, std::string_view name);
 // The one node named `name` under `root` (fails the test when there is not exactly one).

@@ -24,18 +24,8 @@ class PrizeOverlays : public HomeScreenTest {
  protected:
   void SetUp() override {
     HomeScreenTest::SetUp();
+    fill_results_stores();
     auto& app = app::myapp();
-    app.powerball_data_info = {
-        draw("1140", "2018-03-22", {"12", "18", "26", "28", "29", "33"}, {"10"})};
-    app.monwed_lotto_data_info = {
-        draw("3700", "2018-03-21", {"1", "2", "3", "4", "5", "6"}, {"7", "8"})};
-    app.ozlotto_data_info = {
-        draw("1256", "2018-03-20", {"1", "2", "3", "4", "5", "6", "7"}, {"8", "9"})};
-    app.sat_lotto_data_info = {
-        draw("3832", "2018-03-24", {"1", "2", "3", "4", "5", "6"}, {"7", "8"})};
-    app.super66_data_info = {draw("3838", "2018-03-24", {"0", "1", "2", "3", "4", "5"})};
-    app.pool_data_info = {draw("4000", "2018-03-24", {"1", "2", "3", "4", "5", "6"}, {"7"})};
-    app.keno_data_info = {draw("612734", "2018-03-24 23:57", {"1", "2", "3", "4", "5"})};
     for (const auto& game : data::games()) {
       if (game.has_prizes())
         app.*game.prize_store = {prize("1", "1,000.00", "2", "1", "6 + 1", "1")};
