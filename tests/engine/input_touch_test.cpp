@@ -82,7 +82,15 @@ TEST_F(TouchTest, AHandlerThatDeclinesPassesThePressDown) {
   EXPECT_EQ(events, (Log{"above:began", "below:began", "below:ended"}));
 }
 
-TEST_F(TouchTest, AClipLimitsWhereChildrenAreHit) {
+TEST_F(TouchTest, GroupOffsetsScalesAndClipsShapeWhereChildrenAreHit) {
+  auto& zoomed = stage.add<Group>();
+  zoomed.x = zoomed.y = 100;
+  zoomed.scale = 2;
+  auto& dot = touchable(zoomed, "dot", 5, 5, 10, 10);  // on the stage: 110..130
+  EXPECT_EQ(input.hit_test({125, 125}), &dot);
+  EXPECT_EQ(input.hit_test({108, 120}), nullptr);
+  EXPECT_EQ(input.hit_test({132, 120}), nullptr);
+
   auto& view = stage.add<Group>();
   view.clip = Rect{0, 0, 100, 100};
   auto& row = touchable(view, "row", 0, 80, 100, 50);
