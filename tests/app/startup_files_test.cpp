@@ -43,7 +43,7 @@ TEST_F(StartupFiles, FirstLaunchCopiesAllTwentyFilesByteForByte) {
   EXPECT_EQ(files, kSeeded.size());
   for (const char* name : kSeeded)
     EXPECT_EQ(bytes(docs_ / name), bytes(testing_support::resource_dir() / name)) << name;
-  EXPECT_EQ(shell_test::count_log(run.dump(), "setup_FILE", true), 0u);
+  EXPECT_EQ(shell_test::count_log(run.dump(), "seed file missing", true), 0u);
 }
 
 TEST_F(StartupFiles, LaterLaunchLeavesFilesAlreadyThereUntouched) {
@@ -81,6 +81,21 @@ TEST_F(StartupFiles, CacheThatDoesNotDecodeIsReplacedBySeedAndKeptAside) {
     EXPECT_EQ(bytes(docs_ / name), bytes(testing_support::resource_dir() / name)) << name;
     EXPECT_EQ(bytes(docs_ / (std::string(name) + ".bad")), content) << name;
   }
+}
+
+TEST_F(StartupFiles, ResourcesWithoutSeedsStillStartAndReachLastDraw) {
+  // A broken install: nothing to seed from. Start-up logs it and goes on with empty stores.
+  const fs::path empty = testing_support::make_temp_dir("lumbora-noseed");
+  auto run = testing_support::run_lumbora(
+      "wait 3000\ndump s.json\nquit\n",
+      {.args = {"--resources", empty.string(), "--feed-base", "https://127.0.0.1:9"},
+       .documents = docs_,
+       .add_resources = false});
+  fs::remove_all(empty);
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_EQ(run.dump()["scene"], "scr_home");
+  EXPECT_EQ(shell_test::count_log(run.dump(), "seed file missing from the resources: ", true), 20u);
+  EXPECT_TRUE(fs::is_empty(docs_));
 }
 
 }  // namespace
