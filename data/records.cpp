@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+// Errors come back as codes and are checked; nothing here may throw.
+#define SIMDJSON_EXCEPTIONS 0
 #include <simdjson.h>
 
 namespace data {
@@ -66,8 +68,10 @@ bool consume(od::value value) {
       bool b;
       return !value.get_bool().get(b);
     }
-    case od::json_type::null:
-      return value.is_null();
+    case od::json_type::null: {
+      bool is_null = false;
+      return !value.is_null().get(is_null) && is_null;
+    }
   }
   return false;
 }
@@ -162,8 +166,31 @@ bool read_field(HotNumberRecord& r, std::string_view key, od::value value) {
   return ok;
 }
 
+// On-Demand trusts its caller not to nest deeper than the parser allows (it asserts, or worse);
+// a feed record is two levels deep, so anything nested past kMaxDepth is refused up front.
+constexpr int kMaxDepth = 64;
+bool nesting_within_limit(std::string_view body) {
+  int depth = 0;
+  bool in_string = false, escaped = false;
+  for (char c : body) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
 template <class Record>
 std::optional<std::vector<Record>> decode(std::string_view body) {
+  if (!nesting_within_limit(body)) return std::nullopt;
   // One parser per thread: decoding stays a pure function that any thread may call.
   thread_local od::parser parser;
   simdjson::padded_string padded(body);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using data::decode_draws;
@@ -90,6 +92,9 @@ TEST(Decode, AnythingButANonEmptyArrayOfObjectsGivesNothing) {
     EXPECT_FALSE(decode_prizes(body));
     EXPECT_FALSE(decode_hot_numbers(body));
   }
+  // Nesting far deeper than any record: refused, not a crash.
+  const std::string deep = "[{\"x\":" + std::string(5000, '[') + std::string(5000, ']') + "}]";
+  EXPECT_FALSE(decode_draws(deep));
 }
 
 TEST(Decode, ObjectsWithOtherFieldsStillDecode) {
@@ -129,6 +134,47 @@ TEST(DecodeHotNumbers, NumbersAndTotals) {
   EXPECT_TRUE((*hot)[0].numbers->equals(0));
   EXPECT_EQ((*hot)[1].total->text, "5");
   EXPECT_TRUE((*hot)[1].total->equals(5));
+}
+
+}  // namespace
+
+namespace {
+
+// Thousands of damaged bodies: decoding never crashes, and whatever it accepts is a JSON
+// array of objects by a second, independent parser too.
+TEST(Decode, DamagedBodiesAreRefusedOrValid) {
+  const std::string good =
+      R"([{"draw_no":"1140","draw_date":"2018-03-22","no1":"12","no2":7,"supps1":"10",)"
+      R"("x":{"y":[1,"\u00e9",null,true,-2.5e3]}},{"draw_no":"1139","no1":"0"}])";
+  const std::string noise = "[]{}\",:\\0123456789.eE-+ntrufalsx\x01\xff";
+  uint64_t state = 12345;
+  auto next = [&] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<size_t>(state >> 33);
+  };
+  int accepted = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string body = good;
+    for (int edits = 1 + static_cast<int>(next() % 3); edits > 0; --edits) {
+      const size_t at = next() % (body.size() + 1);
+      switch (next() % 4) {
+        case 0: body.insert(at, 1, noise[next() % noise.size()]); break;
+        case 1: if (at < body.size()) body.erase(at, 1); break;
+        case 2: if (at < body.size()) body[at] = noise[next() % noise.size()]; break;
+        case 3: body.resize(at); break;
+      }
+    }
+    auto draws = data::decode_draws(body);
+    data::decode_prizes(body);
+    data::decode_hot_numbers(body);
+    if (!draws) continue;
+    ++accepted;
+    const auto parsed = nlohmann::json::parse(body, nullptr, false);
+    ASSERT_TRUE(parsed.is_array() && !parsed.empty()) << body;
+    for (const auto& element : parsed) ASSERT_TRUE(element.is_object()) << body;
+    ASSERT_EQ(parsed.size(), draws->size()) << body;
+  }
+  EXPECT_GT(accepted, 0);  // some edits keep the body valid (inside strings, digits)
 }
 
 }  // namespace
