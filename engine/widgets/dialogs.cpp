@@ -111,15 +111,13 @@ class ActivityIndicator : public Group {
 Group& Dialogs::open_modal(std::string name, DialogId id, float box_w, float radius, Color fill) {
   auto& root = layer_.add<Group>();
   root.name = std::move(name);
-  // Covers the whole screen, letterbox included, and takes every touch that misses the
-  // dialog's own buttons.
+  root.modal = true;  // every touch and wheel turn that misses its buttons ends here
+  // Dims the whole screen, letterbox included.
   auto& dim = root.add<RectNode>(display_.W() + 2 * display_.ox(), display_.H() + 2 * display_.oy(),
                                  kDim);
   dim.anchor_x = dim.anchor_y = 0;
   dim.x = -display_.ox();
   dim.y = -display_.oy();
-  dim.on_touch = [](const TouchEvent&) { return true; };
-  dim.on_wheel = [](float) { return true; };
   open_.emplace_back(id, NodeRef<Group>(root));
 
   auto& box = root.add<Group>();
