@@ -255,6 +255,7 @@ TEST(LastDrawScreen, PrizeButtonsRequestTheirDrawAndOpenTheirOverlayAtOnce) {
 
   // One request per press, the same draw again on a second press.
   expected_requests.insert(expected_requests.begin() + 1, expected_requests[0]);
+  EXPECT_TRUE(server.wait_for_requests(13 + expected_requests.size()));
   EXPECT_EQ(prize_requests(server), expected_requests);
 }
 
@@ -377,7 +378,7 @@ TEST(LastDrawScreen, ShareButtonHandsOnTheLatestPowerballDrawOrSaysWhyNot) {
 TEST(LastDrawScreen, AResultArrivingWhileShownAppearsOnTheNextVisit) {
   // Oz Lotto's answer comes late, after the screen is built.
   ResultsServer::Options options;
-  options.faults = {"--delay", "/lumbora/data/aus_draw_result_by_type.php?&draw_type=3", "1500"};
+  options.faults = {"--delay", "/lumbora/data/aus_draw_result_by_type.php?&draw_type=3", "3000"};
   ResultsServer server(options);
   auto run = testing_support::run_lumbora(
       "wait 3100\ndump first.json\nsettle 10000\nwait 100\ndump later.json\n"
