@@ -210,8 +210,9 @@ TEST(AdPolicy, InterstitialAskedForExactlyOnPressesThatDrawOneAndOnlyOnAndroid) 
   constexpr uint64_t kSeed = 20261222;
   constexpr int kPresses = 15;
   std::string script = "wait 3000\ndump start.json\n";
+  // Result and Analysis in turn: their screens draw no random numbers of their own.
   for (int i = 0; i < kPresses; ++i)
-    script += "tap name=tab#" + std::to_string(i % 6 + 1) + "\nwait 200\ndump p" + std::to_string(i) + ".json\n";
+    script += "tap name=tab#" + std::to_string(i % 2 ? 2 : 4) + "\nwait 200\ndump p" + std::to_string(i) + ".json\n";
   script += "quit\n";
 
   // The same generator, seeded alike, makes the same draws: one per press, on every platform.
