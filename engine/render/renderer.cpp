@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <map>
 #include <numbers>
 #include <unordered_map>
@@ -90,6 +91,53 @@ float corner_coverage(int px, int py, int r, int sw) {
   return hits / 16.0f;
 }
 
+// A turned rounded rect, drawn whole from one texture so that no seams show between pieces.
+struct ShapeKey {
+  int w, h, r, sw;
+  uint32_t fill, stroke;  // 0xAARRGGBB, straight alpha
+  auto operator<=>(const ShapeKey&) const = default;
+};
+
+uint32_t pack(SDL_Color c) {
+  return (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+}
+
+// Straight-alpha pixels of a w×h rounded rect: the stroke (inside the edge) over the fill.
+SDL_Surface* rasterise_shape(const ShapeKey& k) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, k.w, k.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  auto channel = [](uint32_t v, int shift) { return static_cast<float>((v >> shift) & 0xFF); };
+  const float fa0 = channel(k.fill, 24) / 255, sa0 = channel(k.stroke, 24) / 255;
+  const int c = std::max(k.r, k.sw);
+  for (int y = 0; y < k.h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
+                                            static_cast<ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < k.w; ++x) {
+      float fcov = 1, scov = 0;
+      if ((x < c || x >= k.w - c) && (y < c || y >= k.h - c)) {
+        const int u = x < c ? x : k.w - 1 - x, v = y < c ? y : k.h - 1 - y;
+        fcov = corner_coverage(u, v, k.r, 0);
+        scov = k.sw > 0 ? corner_coverage(u, v, k.r, k.sw) : 0;
+      } else if (k.sw > 0 && (x < k.sw || x >= k.w - k.sw || y < k.sw || y >= k.h - k.sw)) {
+        scov = 1;
+      }
+      const float fa = fcov * fa0, sa = scov * sa0;
+      const float a = sa + fa * (1 - sa);
+      uint32_t px = 0;
+      if (a > 0) {
+        px = static_cast<uint32_t>(std::lround(a * 255)) << 24;
+        for (int shift : {16, 8, 0}) {
+          const float v =
+              (channel(k.stroke, shift) * sa + channel(k.fill, shift) * fa * (1 - sa)) / a;
+          px |= static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 255.0f))) << shift;
+        }
+      }
+      row[x] = px;
+    }
+  }
+  return s;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -99,6 +147,11 @@ struct Renderer::Impl {
   size_t text_count = 0;
   std::map<std::pair<int, int>, SDL_Texture*> corners;  // (radius, stroke width; 0 = fill)
   SDL_Texture* white = nullptr;
+  struct Shape {
+    SDL_Texture* texture = nullptr;
+    uint64_t used = 0;
+  };
+  std::map<ShapeKey, Shape> shapes;
   std::string_view suffix;
   float pixels_per_unit = 1;
   uint64_t frame = 0;
@@ -111,6 +164,7 @@ struct Renderer::Impl {
       for (auto& [text, t] : map) SDL_DestroyTexture(t.texture);
     }
     for (auto& [key, tex] : corners) SDL_DestroyTexture(tex);
+    for (auto& [key, shape] : shapes) SDL_DestroyTexture(shape.texture);
     if (white) SDL_DestroyTexture(white);
   }
 
@@ -143,6 +197,28 @@ struct Renderer::Impl {
     SDL_FreeSurface(s);
     if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     corners.emplace(key, tex);
+    return tex;
+  }
+
+  SDL_Texture* shape_texture(const ShapeKey& key) {
+    if (auto it = shapes.find(key); it != shapes.end()) {
+      it->second.used = frame;
+      return it->second.texture;
+    }
+    if (shapes.size() >= 32) {  // turning shapes are few; drop the least recently drawn
+      auto oldest = std::min_element(
+          shapes.begin(), shapes.end(),
+          [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+      SDL_DestroyTexture(oldest->second.texture);
+      shapes.erase(oldest);
+    }
+    SDL_Surface* s = rasterise_shape(key);
+    if (!s) return nullptr;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, s);
+    SDL_FreeSurface(s);
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    shapes.emplace(key, Shape{tex, frame});
     return tex;
   }
 
@@ -239,6 +315,19 @@ struct Renderer::Impl {
     if (W <= 0 || H <= 0) return;
     const int half = std::min(W, H) / 2;
     const int R = std::clamp(static_cast<int>(std::lround(radius * s)), 0, half);
+    const bool stroked = stroke && stroke_width > 0;
+    const int SW =
+        stroked ? std::clamp(static_cast<int>(std::lround(stroke_width * s)), 1, std::max(half, 1))
+                : 0;
+    if (!f.axis_aligned() && (R > 0 || stroked)) {
+      const ShapeKey key{
+          W, H, R, SW, pack(color_of(fill, 1)), stroked ? pack(color_of(*stroke, 1)) : 0};
+      if (SDL_Texture* tex = shape_texture(key)) {
+        piece(f, tex, nullptr, 0, 0, static_cast<float>(W), static_cast<float>(H),
+              SDL_Color{255, 255, 255, to_byte(alpha)});
+      }
+      return;
+    }
     auto corners4 = [&](int r, int sw, int c, SDL_Color col) {
       SDL_Texture* tex = corner_texture(r, sw);
       if (!tex) return;
@@ -260,11 +349,9 @@ struct Renderer::Impl {
         piece(f, nullptr, nullptr, W - R, R, R, H - 2 * R, fc);
       }
     }
-    if (!stroke || stroke_width <= 0) return;
+    if (!stroked) return;
     const SDL_Color sc = color_of(*stroke, alpha);
     if (sc.a == 0) return;
-    const int SW =
-        std::clamp(static_cast<int>(std::lround(stroke_width * s)), 1, std::max(half, 1));
     const int C = std::max(R, SW);
     if (R > 0) {
       corners4(R, SW, C, sc);

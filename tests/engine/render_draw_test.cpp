@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/engine/render_canvas.hpp"
 
 namespace engine {
@@ -99,6 +101,32 @@ TEST_F(RenderRoundedRect, StrokeIsDrawnOverTheFill) {
   EXPECT_EQ(centre.g, 0);
   EXPECT_EQ(edge.g, 255);
   EXPECT_EQ(edge.b, 0);
+}
+
+TEST_F(RenderRoundedRect, TurnedShapeIsWholeWithoutSeamsBetweenItsParts) {
+  auto& r = add(Color::white());
+  r.stroke = Color::rgb255(0, 0, 255);
+  r.stroke_width = 2;
+  r.anchor_x = r.anchor_y = 0.5f;
+  r.x = r.y = 50;  // the centre: pixel (100, 100)
+  r.rotation = 30;
+  canvas.draw(stage);
+  const float c = std::cos(30 * 3.14159265f / 180), s = std::sin(30 * 3.14159265f / 180);
+  auto at_local = [&](float u, float v) {  // pixels from the centre, along the turned axes
+    return canvas.at(static_cast<int>(std::lround(100 + c * u - s * v)),
+                     static_cast<int>(std::lround(100 + s * u + c * v)));
+  };
+  // Everything well inside the stroke is the fill, across the lines where parts would meet.
+  int off = 0;
+  for (float u = -42; u <= 42; u += 1)
+    for (float v = -22; v <= 22; v += 1) {
+      const bool in_corner = std::abs(u) > 28 && std::abs(v) > 8;
+      if (!in_corner && at_local(u, v).sum() < 3 * 250) ++off;
+    }
+  EXPECT_EQ(off, 0);
+  EXPECT_EQ(at_local(0, -28).b, 255);  // the stroke along the turned top edge
+  EXPECT_LT(at_local(0, -28).r, 40);
+  EXPECT_EQ(at_local(-49, -29).sum(), 0);  // the rounded-off corner stays empty
 }
 
 TEST(RenderRect, StrokeOfAPlainRectFramesIt) {
