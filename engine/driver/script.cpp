@@ -173,8 +173,12 @@ class Runner {
     rt_.run_turn();
     // One move per frame, the last one at the end point.
     int steps = std::max(1, static_cast<int>(std::lround(*ms / kFrameMs)));
+    // Whole microseconds from the start, so the drag lasts exactly MS.
+    int64_t done_us = 0;
     for (int i = 1; i <= steps; ++i) {
-      rt_.run_for(*ms / steps);
+      int64_t step_us = std::llround(*ms * 1000.0 * i / steps);
+      rt_.run_for(static_cast<double>(step_us - done_us) / 1000.0);
+      done_us = step_us;
       float t = static_cast<float>(i) / steps;
       input.touch(TouchPhase::Moved, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
     }

@@ -114,7 +114,9 @@ AppRun run_lumbora(std::string_view script, const AppRunOptions& options) {
   std::vector<std::string> args = {app_binary().string()};
   if (options.headless) args.push_back("--headless");
   if (options.add_resources) args.insert(args.end(), {"--resources", resource_dir().string()});
-  args.insert(args.end(), {"--documents", run.documents.string(), "--script", script_file.string()});
+  args.insert(args.end(), {"--documents", run.documents.string(), "--script",
+                           options.script_on_stdin ? std::string("-") : script_file.string()});
+  if (!options.feed_base.empty()) args.insert(args.end(), {"--feed-base", options.feed_base});
   args.insert(args.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -123,7 +125,8 @@ AppRun run_lumbora(std::string_view script, const AppRunOptions& options) {
   const fs::path out_file = run.folder / "stdout.txt", err_file = run.folder / "stderr.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, options.script_on_stdin ? script_file.c_str() : "/dev/null",
+                                   O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;

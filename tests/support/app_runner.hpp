@@ -28,10 +28,14 @@
 namespace testing_support {
 
 struct AppRunOptions {
-  std::vector<std::string> args;   // extra flags, e.g. {"--device", "ipad", "--seed", "7"}
-  std::filesystem::path documents; // empty: a fresh documents folder inside the run's folder
+  std::vector<std::string> args = {};   // extra flags, e.g. {"--device", "ipad", "--seed", "7"}
+  std::filesystem::path documents = {}; // empty: a fresh documents folder inside the run's folder
   bool headless = true;            // adds --headless
   bool add_resources = true;       // adds --resources build/resources
+  bool script_on_stdin = false;    // passes --script - and feeds the script on standard input
+  // The results server (--feed-base). By default a closed local port, so that no run reaches
+  // the internet; a --feed-base in `args` wins.
+  std::string feed_base = "https://127.0.0.1:9";
   std::chrono::seconds timeout{120};  // the app is killed after this (exit_code -1)
 };
 

@@ -1,0 +1,166 @@
+// The app binary driven from outside: flags, every script command, the dump and screenshots.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/app_runner.hpp"
+
+namespace {
+
+using testing_support::AppRunOptions;
+using testing_support::run_lumbora;
+
+// Checks one NODE of a dump and all under it; returns how many nodes there were.
+size_t check_node(const nlohmann::json& node, const std::string& path) {
+  EXPECT_TRUE(node.is_object()) << path;
+  if (!node.is_object()) return 0;
+  EXPECT_TRUE(node["type"].is_string()) << path;
+  for (const char* key : {"x", "y", "w", "h", "alpha"}) {
+    EXPECT_TRUE(node[key].is_number()) << path << " " << key;
+  }
+  EXPECT_TRUE(node["visible"].is_boolean()) << path;
+  for (const char* key : {"name", "id", "text", "image"}) {
+    if (node.contains(key)) {
+      EXPECT_TRUE(node[key].is_string()) << path << " " << key;
+    }
+  }
+  EXPECT_TRUE(node["children"].is_array()) << path;
+  size_t count = 1;
+  if (!node["children"].is_array()) return count;
+  for (size_t i = 0; i < node["children"].size(); ++i) {
+    count += check_node(node["children"][i], path + "/" + std::to_string(i));
+  }
+  return count;
+}
+
+// Every node of a dump, in tree order.
+void collect(const nlohmann::json& node, std::vector<const nlohmann::json*>& out) {
+  out.push_back(&node);
+  for (const auto& child : node["children"]) collect(child, out);
+}
+
+const nlohmann::json* first_named(const nlohmann::json& dump, const std::string& name,
+                                  const std::string& key = "name") {
+  std::vector<const nlohmann::json*> all;
+  collect(dump["root"], all);
+  for (auto* n : all) {
+    if (n->value(key, "") == name) return n;
+  }
+  return nullptr;
+}
+
+TEST(AppDriver, EveryCommandRunsAndTheDumpHasEveryField) {
+  auto run = run_lumbora(
+      "# every command once\n"
+      "wait 500\n"
+      "tap 160,240\n"
+      "press 10,10\n"
+      "release 12,12\n"
+      "drag 160,300 160,200 100\n"
+      "shake\n"
+      "settle 200\n"
+      "key back\n"
+      "exit\n"
+      "wait 100\n"
+      "dump state.json\n"
+      "screenshot screen.png\n"
+      "quit\n"
+      "dump never.json\n");
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+
+  ASSERT_EQ(run.dumps.size(), 2u);
+  const auto& d = run.dump(0);
+  ASSERT_TRUE(d.is_object()) << "the dump is not JSON";
+  EXPECT_TRUE(d["scene"].is_string());
+  EXPECT_TRUE(d["overlay"].is_null() || d["overlay"].is_string());
+  EXPECT_TRUE(d["lang"].is_string());
+  for (const char* key : {"W", "H", "ox", "oy", "GUIScale"}) {
+    EXPECT_TRUE(d["display"][key].is_number()) << key;
+  }
+  EXPECT_TRUE(d["display"]["isTablet"].is_boolean());
+  ASSERT_TRUE(d["log"].is_array());
+  ASSERT_FALSE(d["log"].empty());
+  for (const auto& line : d["log"]) EXPECT_TRUE(line.is_string());
+  EXPECT_GT(check_node(d["root"], "root"), 4u);
+  EXPECT_TRUE(run.dump(1).is_null()) << "a command after quit ran";
+
+  auto png = testing_support::read_png_info(run.screenshots.at(0));
+  EXPECT_TRUE(png.valid);
+  EXPECT_EQ(png.width, 640);
+  EXPECT_EQ(png.height, 1136);
+}
+
+TEST(AppDriver, ScreenshotHasTheDevicePixelsLetterboxIncluded) {
+  struct Case {
+    std::vector<std::string> args;
+    int w, h;
+  } cases[] = {
+      {{"--device", "iphone4"}, 640, 960},
+      {{"--device", "ipad"}, 1536, 2048},
+      {{"--device", "android-phone", "--pixels", "480x800"}, 480, 800},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    auto run = run_lumbora("wait 200\nscreenshot s.png\ndump d.json\n", {.args = c.args});
+    ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+    auto png = testing_support::read_png_info(run.screenshots.at(0));
+    EXPECT_TRUE(png.valid);
+    EXPECT_EQ(png.width, c.w);
+    EXPECT_EQ(png.height, c.h);
+    // The content area and its margins fill the screen's width.
+    const auto& display = run.dump(0)["display"];
+    double units = display["W"].get<double>() + 2 * display["ox"].get<double>();
+    double height = display["H"].get<double>() + 2 * display["oy"].get<double>();
+    EXPECT_NEAR(units / height, static_cast<double>(c.w) / c.h, 0.01);
+  }
+}
+
+TEST(AppDriver, DragScrollsTheHomeList) {
+  auto run = run_lumbora(
+      "wait 3000\n"
+      "dump before.json\n"
+      "drag 160,400 160,150 300\n"
+      "wait 1000\n"
+      "dump after.json\n"
+      "quit\n");
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  auto* before = first_named(run.dump(0), "panel");
+  auto* after = first_named(run.dump(1), "panel");
+  ASSERT_TRUE(before && after) << "the home screen shows no panel";
+  EXPECT_LT((*after)["y"].get<double>(), (*before)["y"].get<double>() - 100);
+}
+
+TEST(AppDriver, UnknownTargetFailsTheRunAndSaysWhere) {
+  auto run = run_lumbora("wait 100\ntap name=no_such_node\ndump after.json\nquit\n");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.stderr_text.find("script.txt:2"), std::string::npos) << run.stderr_text;
+  EXPECT_NE(run.stderr_text.find("no visible node matches name=no_such_node"), std::string::npos)
+      << run.stderr_text;
+  EXPECT_TRUE(run.dump(0).is_null()) << "the script went on after the error";
+}
+
+TEST(AppDriver, BadCommandLineExitsWithTwoBeforeRunningAnything) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--no-such-flag"}, {"--device", "nokia3310"}, {"--seed", "soon"}, {"--ad-loads", "perhaps"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0]);
+    auto run = run_lumbora("dump d.json\n", {.args = args});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.stderr_text.find(args.back()), std::string::npos) << run.stderr_text;
+    EXPECT_TRUE(run.dump(0).is_null());
+  }
+}
+
+TEST(AppDriver, AScriptWithoutQuitEndsWithItsLastLineAlsoFromStandardInput) {
+  for (bool on_stdin : {false, true}) {
+    SCOPED_TRACE(on_stdin ? "stdin" : "file");
+    auto run = run_lumbora("wait 100\ndump d.json", {.script_on_stdin = on_stdin});
+    EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+    EXPECT_TRUE(run.dump(0).is_object());
+  }
+}
+
+}  // namespace

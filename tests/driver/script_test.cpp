@@ -1,0 +1,300 @@
+// The script runner, the targets and the dump, in-process against a headless Runtime.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.hpp"
+#include "engine/driver/script.hpp"
+#include "engine/runtime.hpp"
+#include "tests/support/app_runner.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::TouchPhase;
+
+engine::Options headless_options() {
+  engine::Options options;
+  options.headless = true;
+  options.seed = 1;
+  return options;
+}
+
+struct Touch {
+  std::string node;
+  TouchPhase phase;
+  engine::Point pos;
+  int64_t at_us;
+};
+
+class Script : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::set_log_echo(false);
+    folder = testing_support::make_temp_dir("lumbora-script");
+  }
+  void TearDown() override {
+    engine::set_log_echo(true);
+    fs::remove_all(folder);
+  }
+
+  engine::ScriptOutcome run(const std::string& text) {
+    std::istringstream in(text);
+    return engine::run_script(rt, in, "test.script");
+  }
+
+  // A touchable rectangle centred on (x, y) that records what reaches it.
+  template <class T = engine::RectNode, class... Args>
+  T& touchable(engine::Group& parent, std::string label, float x, float y, Args&&... args) {
+    T& node = parent.add<T>(std::forward<Args>(args)...);
+    node.x = x;
+    node.y = y;
+    node.on_touch = [this, label, &node](const engine::TouchEvent& ev) {
+      touches.push_back({label, ev.phase, ev.pos, rt.now_us()});
+      (void)node;
+      return true;
+    };
+    return node;
+  }
+
+  engine::Runtime rt{headless_options()};
+  std::vector<Touch> touches;
+  fs::path folder;
+};
+
+TEST_F(Script, TapTouchesTheCentreOfEachKindOfTarget) {
+  auto& layer = rt.scene_layer();
+  auto& panel = layer.add<engine::Group>();
+  panel.x = 20;
+  panel.y = 30;
+  touchable(panel, "box", 100, 200, 40.f, 20.f).name = "box";
+  touchable<engine::ImageNode>(layer, "logo", 50, 60, "logo/powerball.png", 30.f, 30.f);
+  touchable<engine::TextNode>(layer, "label", 200, 400, "Draw #12", 16.f);
+
+  struct Case {
+    const char* target;
+    const char* node;
+    engine::Point at;
+  } cases[] = {
+      {"name=box", "box", {120, 230}},           // the group's offset counts
+      {"image=logo/powerball.png", "logo", {50, 60}},
+      {"text=Draw #12", "label", {200, 400}},    // "#12" is part of a text, not an index
+      {"55.5,61", "logo", {55.5f, 61}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    touches.clear();
+    auto outcome = run(std::string("tap ") + c.target + "\n");
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_EQ(touches[0].node, c.node);
+    EXPECT_EQ(touches[0].phase, TouchPhase::Began);
+    EXPECT_EQ(touches[1].phase, TouchPhase::Ended);
+    for (const auto& t : touches) {
+      EXPECT_NEAR(t.pos.x, c.at.x, 0.01);
+      EXPECT_NEAR(t.pos.y, c.at.y, 0.01);
+    }
+  }
+}
+
+TEST_F(Script, NameMatchesTheKthVisibleInTreeOrderOrElseTheTopmost) {
+  auto& layer = rt.scene_layer();
+  auto& first = touchable(layer, "first", 50, 100, 20.f, 20.f);
+  auto& hidden_parent = layer.add<engine::Group>();
+  touchable(hidden_parent, "hidden", 100, 100, 20.f, 20.f).name = "ball";
+  hidden_parent.visible = false;
+  auto& second = touchable(layer, "second", 150, 100, 20.f, 20.f);
+  auto& third = touchable(layer, "third", 200, 100, 20.f, 20.f);
+  first.name = second.name = third.name = "ball";
+
+  struct Case {
+    const char* target;
+    const char* node;
+  } cases[] = {{"name=ball#1", "first"}, {"name=ball#2", "second"}, {"name=ball#3", "third"},
+               {"name=ball", "third"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    touches.clear();
+    auto outcome = run(std::string("tap ") + c.target + "\n");
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    ASSERT_FALSE(touches.empty());
+    EXPECT_EQ(touches[0].node, c.node);
+  }
+  third.visible = false;
+  touches.clear();
+  ASSERT_TRUE(run("tap name=ball\n").ok);
+  EXPECT_EQ(touches.at(0).node, "second");
+  auto outcome = run("tap name=ball#3\n");
+  EXPECT_FALSE(outcome.ok) << "only two balls are visible";
+}
+
+TEST_F(Script, ATargetThatMatchesNothingStopsTheScriptWithItsLine) {
+  touchable(rt.scene_layer(), "box", 100, 100, 20.f, 20.f).name = "box";
+  bool later_ran = false;
+  rt.timers().after(50, [&] { later_ran = true; });
+  auto outcome = run("# a comment\n\ntap name=nothing_here\nwait 100\n");
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_NE(outcome.error.find("test.script:3"), std::string::npos) << outcome.error;
+  EXPECT_NE(outcome.error.find("name=nothing_here"), std::string::npos) << outcome.error;
+  EXPECT_FALSE(later_ran) << "the commands after the error ran";
+  auto log = engine::log_lines();
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log.back().find("name=nothing_here"), std::string::npos);
+}
+
+TEST_F(Script, MalformedCommandsAreErrors) {
+  const char* lines[] = {"wait",          "wait -5",        "wait soon",   "settle",
+                         "tap",           "tap somewhere",  "drag 1,2 3,4", "drag 1,2 3,4 x",
+                         "drag a 3,4 10", "drag 1,2 3,4 5 6", "key",       "shake hard",
+                         "quit now",      "dump",           "screenshot",  "fly 10"};
+  for (const char* line : lines) {
+    auto outcome = run(std::string(line) + "\n");
+    EXPECT_FALSE(outcome.ok) << line;
+    EXPECT_NE(outcome.error.find("test.script:1"), std::string::npos) << outcome.error;
+  }
+}
+
+TEST_F(Script, WaitMovesTheClockAndQuitEndsTheScript) {
+  auto outcome = run("wait 250\nwait 0.5\nquit\nwait 1000\n");
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_TRUE(outcome.quit);
+  EXPECT_EQ(rt.now_us(), 250500);
+
+  rt.timers().after(10, [&] { rt.quit(); });
+  outcome = run("wait 100\nwait 5000\n");
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_TRUE(outcome.quit) << "the app's own quit ends the script";
+  EXPECT_EQ(rt.now_us(), 260500);
+}
+
+TEST_F(Script, DragPressesMovesOncePerFrameAcrossItsTimeAndReleases) {
+  auto& pad = touchable(rt.scene_layer(), "pad", 160, 240, 320.f, 480.f);
+  (void)pad;
+  auto outcome = run("drag 100,400 100,100 200\n");
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  ASSERT_GE(touches.size(), 3u);
+  EXPECT_EQ(touches.front().phase, TouchPhase::Began);
+  EXPECT_FLOAT_EQ(touches.front().pos.y, 400);
+  EXPECT_EQ(touches.back().phase, TouchPhase::Ended);
+  EXPECT_FLOAT_EQ(touches.back().pos.y, 100);
+  EXPECT_EQ(touches.back().at_us - touches.front().at_us, 200000);
+
+  size_t moves = 0;
+  for (size_t i = 1; i + 1 < touches.size(); ++i) {
+    EXPECT_EQ(touches[i].phase, TouchPhase::Moved);
+    EXPECT_GT(touches[i].at_us, touches[i - 1].at_us) << "moves must be spread over time";
+    EXPECT_LT(touches[i].pos.y, touches[i - 1].pos.y);
+    ++moves;
+  }
+  EXPECT_EQ(moves, 12u);  // 200 ms at 60 frames a second
+}
+
+TEST_F(Script, PressAndReleaseElsewhereSlideTheFingerThere) {
+  touchable(rt.scene_layer(), "a", 50, 50, 40.f, 40.f).name = "a";
+  touchable(rt.scene_layer(), "b", 150, 50, 40.f, 40.f).name = "b";
+  ASSERT_TRUE(run("press name=a\nwait 100\nrelease name=b\n").ok);
+  ASSERT_EQ(touches.size(), 3u);
+  EXPECT_EQ(touches[0].phase, TouchPhase::Began);
+  EXPECT_EQ(touches[1].phase, TouchPhase::Moved);
+  EXPECT_EQ(touches[2].phase, TouchPhase::Ended);
+  for (const auto& t : touches) EXPECT_EQ(t.node, "a") << "the touch stays with its owner";
+  EXPECT_FLOAT_EQ(touches[2].pos.x, 150);
+}
+
+TEST_F(Script, KeysShakeAndExitReachTheirListeners) {
+  std::vector<std::string> heard;
+  rt.events().on_key([&](const engine::KeyEvent& ev) {
+    heard.push_back(std::string(ev.key) + (ev.down ? " down" : " up"));
+  });
+  rt.events().on_shake([&] { heard.push_back("shake"); });
+  rt.events().on_exit([&] { heard.push_back("exit"); });
+  ASSERT_TRUE(run("key back\nshake\nexit\n").ok);
+  EXPECT_EQ(heard, (std::vector<std::string>{"back down", "back up", "shake", "exit"}));
+  EXPECT_FALSE(rt.quitting()) << "the exit event is for the app to act on";
+}
+
+TEST_F(Script, SettleReturnsAtOnceWithNothingInFlight) {
+  auto outcome = run("settle 5000\n");
+  ASSERT_TRUE(outcome.ok);
+  EXPECT_EQ(rt.now_us(), 0) << "settle does not move the virtual clock";
+}
+
+TEST_F(Script, DumpShowsTheTreeInAbsoluteTopLeftCoordinates) {
+  struct Lazy : engine::Group {
+    void layout() override {
+      if (size() == 0) add<engine::RectNode>(5, 5).name = "built_by_layout";
+    }
+  };
+  auto& panel = rt.scene_layer().add<engine::Group>();
+  panel.name = "panel";
+  panel.x = 10;
+  panel.y = 20;
+  auto& rect = panel.add<engine::RectNode>(20, 10);
+  rect.x = 30;
+  rect.y = 40;  // anchored at its centre
+  rect.alpha = 0.25f;
+  rect.id = "r1";
+  auto& image = panel.add<engine::ImageNode>("images/ball.png", 8, 8);
+  image.anchor_x = image.anchor_y = 0;
+  image.visible = false;
+  rt.scene_layer().add<Lazy>();
+  rt.dump_extra = [](nlohmann::json& j) { j["lang"] = "zh-Hant"; };
+
+  fs::path file = folder / "state.json";
+  ASSERT_TRUE(run("dump " + file.string() + "\n").ok);
+  std::ifstream in(file);
+  auto j = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(j.is_discarded());
+
+  EXPECT_EQ(j["scene"], "");
+  EXPECT_TRUE(j["overlay"].is_null());
+  EXPECT_EQ(j["lang"], "zh-Hant");
+  for (const char* key : {"W", "H", "ox", "oy", "isTablet", "GUIScale"}) {
+    EXPECT_TRUE(j["display"].contains(key)) << key;
+  }
+  EXPECT_EQ(j["display"]["W"], 320);
+  EXPECT_TRUE(j["log"].is_array());
+
+  const auto& layers = j["root"]["children"];
+  ASSERT_EQ(layers.size(), 4u) << "scenes, overlay, top layer, dialogs";
+  const auto& p = layers[0]["children"][0];
+  EXPECT_EQ(p["type"], "group");
+  EXPECT_EQ(p["name"], "panel");
+  EXPECT_FALSE(p.contains("id"));
+  const auto& r = p["children"][0];
+  EXPECT_EQ(r["type"], "rect");
+  EXPECT_EQ(r["id"], "r1");
+  EXPECT_FALSE(r.contains("name"));
+  EXPECT_EQ(r["x"], 30);  // 10 + 30 - 20/2
+  EXPECT_EQ(r["y"], 55);  // 20 + 40 - 10/2
+  EXPECT_EQ(r["w"], 20);
+  EXPECT_EQ(r["h"], 10);
+  EXPECT_EQ(r["alpha"], 0.25);
+  EXPECT_EQ(r["visible"], true);
+  const auto& i = p["children"][1];
+  EXPECT_EQ(i["image"], "images/ball.png");
+  EXPECT_EQ(i["visible"], false);
+  EXPECT_EQ(i["x"], 10);
+  EXPECT_EQ(layers[0]["children"][1]["children"][0]["name"], "built_by_layout");
+}
+
+TEST_F(Script, ScreenshotWritesAPngOfTheDevicePixels) {
+  rt.scene_layer().add<engine::RectNode>(100, 100, engine::Color::rgb255(255, 0, 0));
+  fs::path file = folder / "shot.png";
+  ASSERT_TRUE(run("screenshot " + file.string() + "\n").ok);
+  auto png = testing_support::read_png_info(file);
+  EXPECT_TRUE(png.valid);
+  EXPECT_EQ(png.width, rt.device().pixel_w);
+  EXPECT_EQ(png.height, rt.device().pixel_h);
+
+  auto outcome = run("screenshot " + (folder / "missing" / "shot.png").string() + "\n");
+  EXPECT_FALSE(outcome.ok) << "a screenshot that cannot be written is an error";
+}
+
+}  // namespace
