@@ -58,6 +58,8 @@ class ScenePlay : public engine::Scene {
 
 }  // namespace
 
-std::unique_ptr<engine::Scene> make_scene_play() { return std::make_unique<ScenePlay>(); }
+std::unique_ptr<engine::Scene> make_scene_play() {
+  return std::make_unique<ScenePlay>();
+}
 
 }  // namespace app

@@ -143,7 +143,8 @@ void start(engine::Runtime& rt) {
 
   load_caches(rt, app);
 
-  app.feed = std::make_unique<data::FeedClient>(rt.http(), app, rt.folders().documents, app.feedBase);
+  app.feed =
+      std::make_unique<data::FeedClient>(rt.http(), app, rt.folders().documents, app.feedBase);
   rt.dump_extra = dump_state;
 
   register_scenes(rt.scenes());

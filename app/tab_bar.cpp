@@ -38,7 +38,8 @@ engine::TabBar& build_tab_bar(engine::Runtime& rt) {
                      }});
   }
   MyApp& app = myapp();
-  auto& bar = rt.top_layer().add<engine::TabBar>(std::move(specs), app.W, kTabBarHeight, kTabIconSize);
+  auto& bar =
+      rt.top_layer().add<engine::TabBar>(std::move(specs), app.W, kTabBarHeight, kTabIconSize);
   bar.name = "tabbar";
   // Its top edge lies 50 units above the physical bottom edge, below the content area's own
   // bottom by the top margin.

@@ -27,16 +27,20 @@ const std::map<std::string_view, TranslationRow, std::less<>> translations = {
     {"Total", {"Total", "總和", "总和"}},
     {"Even Number", {"Even/Odd", "單／雙", "单／双"}},
     {"timenumbers", {"Numbers of Times : Red Text", "號碼攪出次數 :紅色字", "号码搅出次数 ：色字"}},
-    {"My Favorite Number Saved!", {"My Favorite Number Saved!", "心水組合已經保存！", "心水组合已经保存！"}},
+    {"My Favorite Number Saved!",
+     {"My Favorite Number Saved!", "心水組合已經保存！", "心水组合已经保存！"}},
     {"Can't Save PowerBall!", {"Can't Save PowerBall!", "不能保存心水組合", "不能保存心水組合"}},
     {"Can't Save Monday & Wednesday Lotto!",
      {"Can't Save Monday & Wednesday Lotto!", "不能保存心水組合", "不能保存心水組合"}},
     {"Can't Save OZ Lotto!", {"Can't Save OZ Lotto!", "不能保存心水組合", "不能保存心水組合"}},
-    {"Can't Save Saturday Lotto!", {"Can't Save Saturday Lotto!", "不能保存心水組合", "不能保存心水組合"}},
+    {"Can't Save Saturday Lotto!",
+     {"Can't Save Saturday Lotto!", "不能保存心水組合", "不能保存心水組合"}},
     {"Can't Save Super66!", {"Can't Save Super66!", "不能保存心水組合", "不能保存心水組合"}},
     {"Can't Save Keno!", {"Can't Save Keno!", "不能保存心水組合", "不能保存心水組合"}},
-    {"Select more than 6 numbers", {"Select more than 6 numbers!", "點選號碼六個幸運號碼！", "点选号码六个幸运号码！"}},
-    {"Select more than 7 numbers", {"Select more than 7 numbers!", "點選號碼7個幸運號碼！", "点选号码7个幸运号码！"}},
+    {"Select more than 6 numbers",
+     {"Select more than 6 numbers!", "點選號碼六個幸運號碼！", "点选号码六个幸运号码！"}},
+    {"Select more than 7 numbers",
+     {"Select more than 7 numbers!", "點選號碼7個幸運號碼！", "点选号码7个幸运号码！"}},
     {"Select more than 10 numbers",
      {"Select more than 10 numbers!", "點選號碼10個幸運號碼！", "点选号码10个幸运号码！"}},
 };
@@ -47,6 +51,8 @@ std::string tr(std::string_view key) {
   return std::string(it->second.in(lang));
 }
 
-std::string lang_image(std::string_view start) { return data::img::per_language(start, lang); }
+std::string lang_image(std::string_view start) {
+  return data::img::per_language(start, lang);
+}
 
 }  // namespace app

@@ -17,16 +17,16 @@ TEST(ShellDisplay, ProfileAndTabletFromModelAndPixels) {
     bool tablet;
   };
   const Case cases[] = {
-      {"iPad", "768x1024", 360, 480, true},         // an iPad at any size; 1024 high
+      {"iPad", "768x1024", 360, 480, true},  // an iPad at any size; 1024 high
       {"iPad mini", "640x960", 360, 480, false},
-      {"iPhone", "640x960", 320, 480, false},       // exactly 960 high
-      {"iPhone", "640x1136", 320, 568, true},       // 1136 high counts as a tablet
-      {"Nexus 5", "1080x1920", 320, 570, true},     // 1.78
-      {"Galaxy", "500x860", 320, 512, false},       // exactly 1.72
-      {"Nexus 7", "600x960", 320, 512, false},      // 1.6
-      {"Galaxy Tab", "1024x600", 320, 512, true},   // exactly 1024 wide
+      {"iPhone", "640x960", 320, 480, false},      // exactly 960 high
+      {"iPhone", "640x1136", 320, 568, true},      // 1136 high counts as a tablet
+      {"Nexus 5", "1080x1920", 320, 570, true},    // 1.78
+      {"Galaxy", "500x860", 320, 512, false},      // exactly 1.72
+      {"Nexus 7", "600x960", 320, 512, false},     // 1.6
+      {"Galaxy Tab", "1024x600", 320, 512, true},  // exactly 1024 wide
       {"Galaxy Tab", "1023x600", 320, 512, false},
-      {"Phone", "576x1023", 320, 570, false},       // 1023 high: not yet a tablet
+      {"Phone", "576x1023", 320, 570, false},  // 1023 high: not yet a tablet
   };
   for (const auto& c : cases) {
     auto run = run_offline("dump s.json\nquit\n", {"--model", c.model, "--pixels", c.pixels});
@@ -60,10 +60,12 @@ TEST(ShellLanguage, PickLogAndExitDialogPerPreference) {
     const char* lang;
   };
   const Case cases[] = {
-      {"zh-Hant-TW", "zh-Hant"}, {"zh-Hant-HK", "zh-Hant"}, {"zh-HK", "zh-Hant"},
-      {"zh_TW", "zh-Hant"},      {"zh_HK", "zh-Hant"},      {"zh-Hans-CN", "zh-Hans"},
-      {"zh-Hans-HK", "zh-Hans"}, {"zh-CN", "en"},           {"zh_CN", "en"},
-      {"zh", "en"},              {"en-AU", "en"},           {"fr-FR", "en"},
+      {"zh-Hant-TW", "zh-Hant"}, {"zh-Hant-HK", "zh-Hant"},
+      {"zh-HK", "zh-Hant"},      {"zh_TW", "zh-Hant"},
+      {"zh_HK", "zh-Hant"},      {"zh-Hans-CN", "zh-Hans"},
+      {"zh-Hans-HK", "zh-Hans"}, {"zh-CN", "en"},
+      {"zh_CN", "en"},           {"zh", "en"},
+      {"en-AU", "en"},           {"fr-FR", "en"},
       {"ja-JP", "en"},           {nullptr, "en"},
   };
   struct Texts {
@@ -93,7 +95,8 @@ TEST(ShellLanguage, PickLogAndExitDialogPerPreference) {
     const auto& shown = run.dump(1);
     const auto& after = run.dump(2);
     EXPECT_EQ(before["lang"], c.lang);
-    EXPECT_EQ(shell_test::count_log(before, std::string(" loc_lang :") + (c.pref ? c.pref : "")), 1u);
+    EXPECT_EQ(shell_test::count_log(before, std::string(" loc_lang :") + (c.pref ? c.pref : "")),
+              1u);
     EXPECT_EQ(shell_test::count_log(before, std::string(" lang :") + c.lang), 1u);
 
     auto alerts = named(shown, "alert");

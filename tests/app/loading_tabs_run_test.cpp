@@ -21,7 +21,9 @@ namespace {
 
 constexpr const char* kLoading = "Loading Data....!";
 
-bool indicator_on(const nlohmann::json& dump) { return !named(dump, "activity_indicator").empty(); }
+bool indicator_on(const nlohmann::json& dump) {
+  return !named(dump, "activity_indicator").empty();
+}
 
 TEST(LoadingScene, OfflineLaunchShowsLoadingFor3000MsThenLastDraw) {
   auto run = run_offline(
@@ -55,7 +57,8 @@ TEST(LoadingScene, OfflineLaunchShowsLoadingFor3000MsThenLastDraw) {
   for (const auto& entry : fs::directory_iterator(run.documents)) {
     ++files;
     const auto name = entry.path().filename();
-    EXPECT_EQ(engine::read_file(entry.path()), engine::read_file(testing_support::resource_dir() / name))
+    EXPECT_EQ(engine::read_file(entry.path()),
+              engine::read_file(testing_support::resource_dir() / name))
         << name;
   }
   EXPECT_EQ(files, 20u);
@@ -110,9 +113,9 @@ std::vector<TabLook> tabs_of(const nlohmann::json& dump) {
   return out;
 }
 
-const char* const kImages[] = {"assets/tabhome.png",    "assets/tabInfo.png",
-                               "assets/tabFee.png",     "assets/tabAnalyis.png",
-                               "assets/tabSearch.png",  "assets/tabhot.png"};
+const char* const kImages[] = {"assets/tabhome.png",   "assets/tabInfo.png",
+                               "assets/tabFee.png",    "assets/tabAnalyis.png",
+                               "assets/tabSearch.png", "assets/tabhot.png"};
 
 TEST(TabBar, SixTabsLabelledInEachLanguageAlongThePhysicalBottom) {
   const std::pair<const char*, std::vector<std::string>> cases[] = {
@@ -178,7 +181,9 @@ TEST(TabBar, StaysOnTopOfAnOverlayAndTakesItsTouches) {
 
   auto run = run_offline(
       "wait 3000\n"
-      "tap " + centre + "\n"
+      "tap " +
+      centre +
+      "\n"
       "wait 600\n"
       "dump overlay.json\n"
       "tap name=tab#2\n"
@@ -203,7 +208,8 @@ struct AdCalls {
   size_t load = 0, show = 0;
 };
 AdCalls ad_calls(const nlohmann::json& dump) {
-  return {count_log(dump, "ads: load interstitial", true), count_log(dump, "ads: show interstitial", true)};
+  return {count_log(dump, "ads: load interstitial", true),
+          count_log(dump, "ads: show interstitial", true)};
 }
 
 TEST(AdPolicy, InterstitialAskedForExactlyOnPressesThatDrawOneAndOnlyOnAndroid) {
@@ -212,7 +218,8 @@ TEST(AdPolicy, InterstitialAskedForExactlyOnPressesThatDrawOneAndOnlyOnAndroid) 
   std::string script = "wait 3000\ndump start.json\n";
   // Result and Analysis in turn: their screens draw no random numbers of their own.
   for (int i = 0; i < kPresses; ++i)
-    script += "tap name=tab#" + std::to_string(i % 2 ? 2 : 4) + "\nwait 200\ndump p" + std::to_string(i) + ".json\n";
+    script += "tap name=tab#" + std::to_string(i % 2 ? 2 : 4) + "\nwait 200\ndump p" +
+              std::to_string(i) + ".json\n";
   script += "quit\n";
 
   // The same generator, seeded alike, makes the same draws: one per press, on every platform.
@@ -255,8 +262,8 @@ TEST(AdPolicy, InterstitialAskedForExactlyOnPressesThatDrawOneAndOnlyOnAndroid) 
 namespace {
 
 TEST(AdListener, LoadsBothUnitsOnInitAndShowsTheBannerAtTheTop) {
-  const std::vector<std::string> overrides = {"--ad-app-id", "app~7", "--banner-unit-id", "banner/8",
-                                              "--interstitial-unit-id", "inter/9"};
+  const std::vector<std::string> overrides = {
+      "--ad-app-id", "app~7", "--banner-unit-id", "banner/8", "--interstitial-unit-id", "inter/9"};
   auto run = run_offline("wait 1000\ndump s.json\nquit\n", overrides);
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
   const auto& d = run.dump();
@@ -264,7 +271,8 @@ TEST(AdListener, LoadsBothUnitsOnInitAndShowsTheBannerAtTheTop) {
   EXPECT_EQ(count_log(d, "ads: load banner banner/8"), 1u);
   EXPECT_EQ(count_log(d, "ads: load interstitial inter/9"), 1u);
   EXPECT_EQ(count_log(d, "ads: show banner top"), 1u);
-  EXPECT_EQ(count_log(d, "ads: show interstitial", true), 0u) << "an interstitial waits for a tab press";
+  EXPECT_EQ(count_log(d, "ads: show interstitial", true), 0u)
+      << "an interstitial waits for a tab press";
   auto banner = named(d, "ad_banner");
   ASSERT_EQ(banner.size(), 1u);
   EXPECT_NEAR((*banner[0])["y"].get<double>(), -d["display"]["oy"].get<double>(), 0.01);
@@ -272,8 +280,12 @@ TEST(AdListener, LoadsBothUnitsOnInitAndShowsTheBannerAtTheTop) {
   // Without the flags, the identifiers baked into the build.
   auto built_in = run_offline("wait 1000\ndump s.json\nquit\n");
   ASSERT_EQ(built_in.exit_code, 0) << built_in.stderr_text;
-  EXPECT_EQ(count_log(built_in.dump(), std::string("ads: init ") + app::build::kAdAppId + " test_mode=false"), 1u);
-  EXPECT_EQ(count_log(built_in.dump(), std::string("ads: load interstitial ") + app::build::kInterstitialUnitId), 1u);
+  EXPECT_EQ(count_log(built_in.dump(),
+                      std::string("ads: init ") + app::build::kAdAppId + " test_mode=false"),
+            1u);
+  EXPECT_EQ(count_log(built_in.dump(),
+                      std::string("ads: load interstitial ") + app::build::kInterstitialUnitId),
+            1u);
 }
 
 }  // namespace

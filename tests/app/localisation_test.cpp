@@ -8,16 +8,28 @@ namespace {
 
 TEST(LanguagePick, PlainCaseSensitiveSubstringsInRuleOrder) {
   const std::pair<const char*, const char*> cases[] = {
-      {"zh-Hant-TW", "zh-Hant"}, {"zh-Hant-HK", "zh-Hant"}, {"zh-Hant", "zh-Hant"},
-      {"zh-HK", "zh-Hant"},      {"zh_HK", "zh-Hant"},      {"zh_TW", "zh-Hant"},
-      {"zh-Hans-CN", "zh-Hans"}, {"zh-Hans-HK", "zh-Hans"}, {"zh-Hans", "zh-Hans"},
-      {"zh-CN", "en"},           {"zh_CN", "en"},           {"zh", "en"},
+      {"zh-Hant-TW", "zh-Hant"},
+      {"zh-Hant-HK", "zh-Hant"},
+      {"zh-Hant", "zh-Hant"},
+      {"zh-HK", "zh-Hant"},
+      {"zh_HK", "zh-Hant"},
+      {"zh_TW", "zh-Hant"},
+      {"zh-Hans-CN", "zh-Hans"},
+      {"zh-Hans-HK", "zh-Hans"},
+      {"zh-Hans", "zh-Hans"},
+      {"zh-CN", "en"},
+      {"zh_CN", "en"},
+      {"zh", "en"},
       {"zh-TW", "en"},  // only the underscore form of TW is a rule
-      {"en-AU", "en"},           {"fr-FR", "en"},           {"ja-JP", "en"},
-      {"ZH-HANT", "en"},         {"zh-hant", "en"},         {"zh-hans", "en"},
-      {"en_zh_TW", "zh-Hant"},  // a substring anywhere
+      {"en-AU", "en"},
+      {"fr-FR", "en"},
+      {"ja-JP", "en"},
+      {"ZH-HANT", "en"},
+      {"zh-hant", "en"},
+      {"zh-hans", "en"},
+      {"en_zh_TW", "zh-Hant"},       // a substring anywhere
       {"zh-Hans zh-HK", "zh-Hant"},  // rule 1 before rule 2
-      {"zh-.*", "en"},           // no pattern syntax
+      {"zh-.*", "en"},               // no pattern syntax
       {"", "en"},
   };
   for (auto [pref, want] : cases) EXPECT_EQ(app::pick_language(pref), want) << pref;

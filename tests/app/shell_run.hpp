@@ -17,7 +17,8 @@ testing_support::AppRun run_offline(std::string_view script, std::vector<std::st
 
 // Every dumped node under `node` that satisfies `match`, in tree order.
 template <class Match>
-void collect(const nlohmann::json& node, const Match& match, std::vector<const nlohmann::json*>& out) {
+void collect(const nlohmann::json& node, const Match& match,
+             std::vector<const nlohmann::json*>& out) {
   if (!node.is_object()) return;
   if (match(node)) out.push_back(&node);
   if (auto it = node.find("children"); it != node.end())

@@ -15,18 +15,30 @@ using shell_test::run_offline;
 
 namespace {
 
-constexpr std::array<const char*, 20> kSeeded = {
-    "db.sqlite",
-    "keno_data_info.json", "monwed_lotto_data_info.json", "ozlotto_data_info.json",
-    "pool_data_info.json", "powerball_data_info.json", "sat_lotto_data_info.json",
-    "super66_data_info.json",
-    "powerball_data_prize_info.json", "monwed_lotto_data_prize_info.json",
-    "ozlotto_data_prize_info.json", "sat_lotto_data_prize_info.json",
-    "super66_data_prize_info.json", "pool_data_prize_info.json",
-    "hot_powerball.json", "hot_monwed.json", "hot_ozlotto.json", "hot_sat_lotto.json",
-    "hot_super66_lotto.json", "hot_pool_lotto.json"};
+constexpr std::array<const char*, 20> kSeeded = {"db.sqlite",
+                                                 "keno_data_info.json",
+                                                 "monwed_lotto_data_info.json",
+                                                 "ozlotto_data_info.json",
+                                                 "pool_data_info.json",
+                                                 "powerball_data_info.json",
+                                                 "sat_lotto_data_info.json",
+                                                 "super66_data_info.json",
+                                                 "powerball_data_prize_info.json",
+                                                 "monwed_lotto_data_prize_info.json",
+                                                 "ozlotto_data_prize_info.json",
+                                                 "sat_lotto_data_prize_info.json",
+                                                 "super66_data_prize_info.json",
+                                                 "pool_data_prize_info.json",
+                                                 "hot_powerball.json",
+                                                 "hot_monwed.json",
+                                                 "hot_ozlotto.json",
+                                                 "hot_sat_lotto.json",
+                                                 "hot_super66_lotto.json",
+                                                 "hot_pool_lotto.json"};
 
-std::string bytes(const fs::path& file) { return engine::read_file(file).value_or("<missing>"); }
+std::string bytes(const fs::path& file) {
+  return engine::read_file(file).value_or("<missing>");
+}
 
 class StartupFiles : public ::testing::Test {
  protected:
@@ -67,12 +79,13 @@ TEST_F(StartupFiles, LaterLaunchLeavesFilesAlreadyThereUntouched) {
 
 TEST_F(StartupFiles, CacheThatDoesNotDecodeIsReplacedBySeedAndKeptAside) {
   const std::pair<const char*, std::string> bad[] = {
-      {"powerball_data_info.json", R"([{"draw_no":"12)"},  // truncated
-      {"sat_lotto_data_prize_info.json", ""},              // empty
+      {"powerball_data_info.json", R"([{"draw_no":"12)"},   // truncated
+      {"sat_lotto_data_prize_info.json", ""},               // empty
       {"hot_monwed.json", "<html>502 Bad Gateway</html>"},  // not JSON
       {"keno_data_info.json", "[]"},                        // no records
   };
-  for (const auto& [name, content] : bad) ASSERT_TRUE(engine::replace_file_atomically(docs_ / name, content));
+  for (const auto& [name, content] : bad)
+    ASSERT_TRUE(engine::replace_file_atomically(docs_ / name, content));
 
   auto run = run_offline("wait 3000\ndump state.json\nquit\n", {}, docs_);
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
