@@ -13,8 +13,12 @@ namespace engine::render {
 
 namespace {
 
+// Characters the app's texts need beyond Latin: Traditional and Simplified Chinese.
+constexpr FcChar32 kNeeded[] = {0x71B1 /* 熱 */, 0x865F /* 號 */, 0x53F7 /* 号 */, 0x70ED /* 热 */};
+
 // Asks fontconfig for `pattern_text` and accepts the match only when one of its families is
-// `want_family`: fontconfig always answers something, often a different face.
+// `want_family` (fontconfig always answers something, often a different face) and it has
+// glyphs for Chinese as well: SDL_ttf draws from one face, with no fallback.
 bool match_family(const char* pattern_text, std::string_view want_family, FontFace& out) {
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(pattern_text));
   if (!pattern) return false;
@@ -32,13 +36,21 @@ bool match_family(const char* pattern_text, std::string_view want_family, FontFa
       break;
     }
   }
+  FcCharSet* chars = nullptr;
+  if (ok && FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch) {
+    for (FcChar32 c : kNeeded) ok = ok && FcCharSetHasChar(chars, c);
+    if (!ok) log("font: " + std::string(want_family) + " has no Chinese glyphs; not used");
+  }
   FcChar8* file = nullptr;
-  int index = 0;
+  int index = 0, weight = FC_WEIGHT_BOLD;
   if (ok && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
     out.file = reinterpret_cast<const char*>(file);
     out.index = index;
     out.family = std::string(want_family);
+    // Only a regular face installed: SDL_ttf emboldens it.
+    out.synthetic_bold = weight < FC_WEIGHT_DEMIBOLD;
   } else {
     ok = false;
   }
@@ -54,8 +66,8 @@ FontFace find_face() {
   }
   if (match_family("Droid Sans:bold", "Droid Sans", face) ||
       match_family("Noto Sans CJK TC:bold", "Noto Sans CJK TC", face)) {
-    log("font: " + face.family + " bold (" + face.file + ", face " + std::to_string(face.index) +
-        ")");
+    log("font: " + face.family + (face.synthetic_bold ? " emboldened (" : " bold (") + face.file +
+        ", face " + std::to_string(face.index) + ")");
   } else {
     log("font: neither Droid Sans nor Noto Sans CJK TC is installed; texts are not drawn");
   }
@@ -113,6 +125,7 @@ TTF_Font* app_font(int pixel_size) {
     for (auto& [size, open] : c.fonts) TTF_CloseFont(open);
     c.fonts.clear();
   }
+  if (face.synthetic_bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
   c.fonts.emplace(pixel_size, font);
   return font;
 }

@@ -5,12 +5,14 @@ struct _TTF_Font;
 
 namespace engine::render {
 
-// The app's one face: "Droid Sans" bold when it is really installed, else Noto Sans CJK TC
-// Bold, which covers Latin, Traditional and Simplified Chinese. Found through fontconfig once.
+// The app's one face: "Droid Sans" bold when it is really installed and has Chinese glyphs,
+// else Noto Sans CJK TC Bold, which covers Latin, Traditional and Simplified Chinese. Found
+// through fontconfig once.
 struct FontFace {
   std::string file;
   int index = 0;
   std::string family;
+  bool synthetic_bold = false;  // only a regular weight is installed
 };
 
 // The face in use; empty `file` when none could be found (logged once).

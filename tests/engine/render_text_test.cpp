@@ -17,6 +17,7 @@ TEST(RenderFont, TheAppFaceIsARealBoldFaceCoveringCjk) {
   ASSERT_FALSE(face.file.empty());
   // fontconfig's nearest match for a missing family must not be taken for it.
   EXPECT_TRUE(face.family == "Droid Sans" || face.family == "Noto Sans CJK TC") << face.family;
+  EXPECT_FALSE(face.synthetic_bold);  // a real bold face is installed (fonts-noto-cjk)
   ASSERT_NE(render::app_font(20), nullptr);
 }
 
