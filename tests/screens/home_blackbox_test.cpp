@@ -376,13 +376,16 @@ TEST(LastDrawScreen, ShareButtonHandsOnTheLatestPowerballDrawOrSaysWhyNot) {
 }
 
 TEST(LastDrawScreen, AResultArrivingWhileShownAppearsOnTheNextVisit) {
-  // Oz Lotto's answer comes late, after the screen is built.
+  // Oz Lotto's answer comes late, after the screen is built. Its prize button keeps the draw it
+  // was built with until the screen is built again.
   ResultsServer::Options options;
   options.faults = {"--delay", "/lumbora/data/aus_draw_result_by_type.php?&draw_type=3", "3000"};
   ResultsServer server(options);
   auto run = testing_support::run_lumbora(
       "wait 3100\ndump first.json\nsettle 10000\nwait 100\ndump later.json\n"
-      "tap text=Result\nwait 100\ntap text=Last Draw\nwait 100\ndump back.json\nquit\n",
+      "tap name=btn_prize#3\ntap name=btn_back\n"
+      "tap text=Result\nwait 100\ntap text=Last Draw\nwait 100\ndump back.json\n"
+      "tap name=btn_prize#3\nsettle 10000\nquit\n",
       run_options(
           {"--feed-base", server.base_url(), "--ca-file", ResultsServer::ca_file().string()}));
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
@@ -399,6 +402,9 @@ TEST(LastDrawScreen, AResultArrivingWhileShownAppearsOnTheNextVisit) {
   EXPECT_EQ(oz_number(1), "Draw Number:" + seeded);
   EXPECT_TRUE(log_has(run.dump(1), "ozlotto_data_info:"));
   EXPECT_EQ(oz_number(2), "Draw Number:" + served);
+  EXPECT_TRUE(server.wait_for_requests(15));
+  EXPECT_EQ(prize_requests(server),
+            (std::vector<std::string>{prize_target(3, seeded), prize_target(3, served)}));
 }
 
 }  // namespace

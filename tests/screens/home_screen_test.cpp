@@ -8,6 +8,7 @@
 #include "data/catalogue.hpp"
 #include "engine/core/log.hpp"
 #include "engine/widgets/button.hpp"
+#include "engine/widgets/scroll_view.hpp"
 #include "screens/scr_home/scr_home.hpp"
 #include "tests/screens/home_support.hpp"
 
@@ -49,6 +50,12 @@ TEST_F(LastDraw, SevenPanelsInCodeOrderWithTheirHeightsAndGaps) {
     EXPECT_GE(all.y, b.y);
     EXPECT_LE(all.bottom(), b.bottom());
   }
+  // Scrolled to the end, the last panel stops 50 units above the bottom edge (the tab bar's place).
+  auto& scroll = dynamic_cast<engine::ScrollView&>(home().child(0));
+  EXPECT_EQ(scroll.name, "scroll");
+  scroll.scroll_to(1e6f);
+  runtime_->run_turn();
+  EXPECT_FLOAT_EQ(find_one(*panels.back(), "panel_frame").stage_bounds().bottom(), 480 - 50);
 }
 
 TEST_F(LastDraw, EachPanelShowsTheLatestDrawAsDelivered) {
