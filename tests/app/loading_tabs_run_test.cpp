@@ -170,20 +170,10 @@ TEST(TabBar, PressedImagesAndTheColdImageOfTheSixthTab) {
 }
 
 TEST(TabBar, StaysOnTopOfAnOverlayAndTakesItsTouches) {
-  // The first prize button's centre, from a run that lays the Last Draw screen out alike.
-  auto layout = run_offline("wait 3000\ndump home.json\nquit\n");
-  ASSERT_EQ(layout.exit_code, 0) << layout.stderr_text;
-  auto buttons = named(layout.dump(), "btn_prize");
-  ASSERT_FALSE(buttons.empty());
-  const auto& b = *buttons[0];
-  const std::string centre = std::to_string(b["x"].get<double>() + b["w"].get<double>() / 2) + "," +
-                             std::to_string(b["y"].get<double>() + b["h"].get<double>() / 2);
-
+  // The first prize button in tree order: the Powerball panel's, on screen.
   auto run = run_offline(
       "wait 3000\n"
-      "tap " +
-      centre +
-      "\n"
+      "tap name=btn_prize#1\n"
       "wait 600\n"
       "dump overlay.json\n"
       "tap name=tab#2\n"
