@@ -24,7 +24,9 @@ std::optional<std::string> json_file(std::string_view name, const fs::path& dire
   return engine::read_file(directory / name);
 }
 
-std::string bad_file_name(std::string_view name) { return std::string(name) + ".bad"; }
+std::string bad_file_name(std::string_view name) {
+  return std::string(name) + ".bad";
+}
 
 namespace {
 
@@ -47,8 +49,8 @@ std::optional<List> load(const engine::Folders& folders, std::string_view name, 
     fs::rename(file, folders.documents / bad_file_name(name), ec);
     if (ec) {
       // A bad file that cannot be moved aside is not overwritten either.
-      engine::log("cache " + std::string(name) + " does not decode and cannot be moved aside: " +
-                  ec.message());
+      engine::log("cache " + std::string(name) +
+                  " does not decode and cannot be moved aside: " + ec.message());
       return list;
     }
     engine::log("cache " + std::string(name) + " does not decode; kept aside as " +

@@ -10,6 +10,8 @@ namespace {
 constexpr std::string_view kNone{};
 constexpr std::string_view kAvailability = "Result availiability on the Evening";
 
+// One game per block, in the order of the fields of GameEntry.
+// clang-format off
 constexpr std::array<GameEntry, 7> kGames{{
     {1, "Powerball", "PowerBall", "Powerball", img::logo_powerball,
      &Stores::powerball_data_info, "powerball_data_info.json", "powerball_data_info",
@@ -70,6 +72,7 @@ constexpr std::array<GameEntry, 7> kGames{{
      80, 10, 10, 10, "Can't Save Keno!", "Select more than 10 numbers",
      kAvailability},
 }};
+// clang-format on
 
 }  // namespace
 

@@ -49,7 +49,9 @@ std::unique_ptr<Database> Database::open(const std::filesystem::path& file) {
   return std::unique_ptr<Database>(new Database(db));
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+  sqlite3_close(db_);
+}
 
 bool Database::save_favourite(int draw_type, std::span<const int> numbers) {
   if (numbers.size() > 10) return false;

@@ -61,8 +61,8 @@ namespace {
 
 // Replaces the store and the cache file with a decoded answer; false when it does not decode.
 template <class List, class Decode>
-bool apply(List& store, const std::filesystem::path& cache, const std::string& body,
-           Decode decode, size_t& count) {
+bool apply(List& store, const std::filesystem::path& cache, const std::string& body, Decode decode,
+           size_t& count) {
   std::optional<List> list = decode(body);
   if (!list) return false;
   store = std::move(*list);

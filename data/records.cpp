@@ -98,8 +98,7 @@ std::optional<Number> read_number(od::value value, bool& ok) {
     std::string_view token;
     od::number n;
     token = value.raw_json_token();
-    if (value.get_number().get(n))
-      return ok = false, std::nullopt;
+    if (value.get_number().get(n)) return ok = false, std::nullopt;
     Number number{std::string(trimmed(token)), std::nullopt};
     if (n.is_int64()) {
       number.value = n.get_int64();
@@ -148,21 +147,31 @@ bool read_field(DrawRecord& r, std::string_view key, od::value value) {
 
 bool read_field(PrizeRecord& r, std::string_view key, od::value value) {
   bool ok = true;
-  if (key == "prize_index") r.prize_index = read_number(value, ok);
-  else if (key == "div_prize") r.div_prize = read_number(value, ok);
-  else if (key == "winners") r.winners = read_number(value, ok);
-  else if (key == "comb_win") r.comb_win = read_number(value, ok);
-  else if (key == "comb_sign") r.comb_sign = read_text(value, ok);
-  else if (key == "comb_supps") r.comb_supps = read_text(value, ok);
-  else ok = consume(value);
+  if (key == "prize_index")
+    r.prize_index = read_number(value, ok);
+  else if (key == "div_prize")
+    r.div_prize = read_number(value, ok);
+  else if (key == "winners")
+    r.winners = read_number(value, ok);
+  else if (key == "comb_win")
+    r.comb_win = read_number(value, ok);
+  else if (key == "comb_sign")
+    r.comb_sign = read_text(value, ok);
+  else if (key == "comb_supps")
+    r.comb_supps = read_text(value, ok);
+  else
+    ok = consume(value);
   return ok;
 }
 
 bool read_field(HotNumberRecord& r, std::string_view key, od::value value) {
   bool ok = true;
-  if (key == "numbers") r.numbers = read_number(value, ok);
-  else if (key == "total") r.total = read_number(value, ok);
-  else ok = consume(value);
+  if (key == "numbers")
+    r.numbers = read_number(value, ok);
+  else if (key == "total")
+    r.total = read_number(value, ok);
+  else
+    ok = consume(value);
   return ok;
 }
 
@@ -174,9 +183,12 @@ bool nesting_within_limit(std::string_view body) {
   bool in_string = false, escaped = false;
   for (char c : body) {
     if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
     } else if (c == '"') {
       in_string = true;
     } else if (c == '[' || c == '{') {
@@ -223,7 +235,9 @@ const std::optional<Number>* DrawRecord::number_field(std::string_view field) co
   return number_slot(*this, field);
 }
 
-std::optional<DrawList> decode_draws(std::string_view body) { return decode<DrawRecord>(body); }
+std::optional<DrawList> decode_draws(std::string_view body) {
+  return decode<DrawRecord>(body);
+}
 std::optional<PrizeList> decode_prizes(std::string_view body) {
   return decode<PrizeRecord>(body);
 }

@@ -50,8 +50,9 @@ TEST(LoadCache, AGoodFileIsLoadedAsItIs) {
 }
 
 TEST(LoadCache, ABadFileIsKeptAsideAndReplacedByItsSeed) {
-  const std::string bad_bodies[] = {"", R"([{"draw_no":"1141"},{"draw)", "<html>oops</html>",
-                                    "[]", "null", R"({"draw_no":"1141"})"};
+  const std::string bad_bodies[] = {
+      "",     R"([{"draw_no":"1141"},{"draw)", "<html>oops</html>", "[]",
+      "null", R"({"draw_no":"1141"})"};
   for (const std::string& bad : bad_bodies) {
     SCOPED_TRACE(bad);
     Folders f;

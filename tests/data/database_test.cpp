@@ -17,9 +17,9 @@ std::filesystem::path make_db(const TempDir& dir, bool with_table = true) {
   const auto file = dir / "db.sqlite";
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  std::string sql = with_table ? *data_tests::slurp(testing_support::source_dir() / "resources" /
-                                                    "schema.sql")
-                               : "create table other (x integer);";
+  std::string sql =
+      with_table ? *data_tests::slurp(testing_support::source_dir() / "resources" / "schema.sql")
+                 : "create table other (x integer);";
   EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
   return file;
@@ -35,7 +35,8 @@ std::vector<std::string> raw_rows(Database& db) {
                      -1, &stmt, nullptr);
   while (sqlite3_step(stmt) == SQLITE_ROW) {
     std::string row;
-    for (int c = 0; c < 4; ++c) row += std::string(c ? "," : "") + (const char*)sqlite3_column_text(stmt, c);
+    for (int c = 0; c < 4; ++c)
+      row += std::string(c ? "," : "") + (const char*)sqlite3_column_text(stmt, c);
     rows.push_back(row);
   }
   sqlite3_finalize(stmt);
@@ -65,8 +66,13 @@ TEST(Favourites, SaveListDelete) {
       {"powerball", 1, {3, 9, 14, 22, 31, 40}, {3, 9, 14, 22, 31, 40, _, _, _, _}},
       {"the same set again", 1, {3, 9, 14, 22, 31, 40}, {3, 9, 14, 22, 31, 40, _, _, _, _}},
       {"oz lotto fills no7", 3, {1, 2, 3, 4, 5, 6, 45}, {1, 2, 3, 4, 5, 6, 45, _, _, _}},
-      {"super 66 digits by position, 0 is real", 5, {0, 9, 0, 1, 0, 7}, {0, 9, 0, 1, 0, 7, _, _, _, _}},
-      {"keno fills no1 to no10", 7, {1, 8, 16, 23, 40, 41, 55, 62, 79, 80},
+      {"super 66 digits by position, 0 is real",
+       5,
+       {0, 9, 0, 1, 0, 7},
+       {0, 9, 0, 1, 0, 7, _, _, _, _}},
+      {"keno fills no1 to no10",
+       7,
+       {1, 8, 16, 23, 40, 41, 55, 62, 79, 80},
        {1, 8, 16, 23, 40, 41, 55, 62, 79, 80}},
       {"a partial set leaves the rest empty", 7, {5, 6}, {5, 6, _, _, _, _, _, _, _, _}},
   };

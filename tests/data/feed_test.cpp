@@ -36,8 +36,12 @@ const std::vector<std::string> kInitPaths = {
     "/lumbora/hotcoldnumber.php?&draw_type=2",
 };
 
-std::string text(const std::optional<data::Number>& n) { return n ? n->text : "-"; }
-std::string text(const std::optional<std::string>& s) { return s ? *s : "-"; }
+std::string text(const std::optional<data::Number>& n) {
+  return n ? n->text : "-";
+}
+std::string text(const std::optional<std::string>& s) {
+  return s ? *s : "-";
+}
 
 // Everything a store holds, as text, so that two stores can be compared whole.
 std::string print(const data::DrawList& list) {
@@ -74,13 +78,15 @@ std::vector<Feed> all_feeds() {
   std::vector<Feed> feeds;
   for (const auto& g : data::games()) {
     auto r = g.results_store;
-    feeds.push_back({std::string(g.results_cache), [r](const data::Stores& s) { return print(s.*r); },
+    feeds.push_back({std::string(g.results_cache),
+                     [r](const data::Stores& s) { return print(s.*r); },
                      [](std::string_view b) -> std::optional<std::string> {
                        auto l = data::decode_draws(b);
                        return l ? std::optional(print(*l)) : std::nullopt;
                      }});
     if (auto p = g.prize_store)
-      feeds.push_back({std::string(g.prize_cache), [p](const data::Stores& s) { return print(s.*p); },
+      feeds.push_back({std::string(g.prize_cache),
+                       [p](const data::Stores& s) { return print(s.*p); },
                        [](std::string_view b) -> std::optional<std::string> {
                          auto l = data::decode_prizes(b);
                          return l ? std::optional(print(*l)) : std::nullopt;
@@ -146,7 +152,8 @@ class FeedTest : public ::testing::Test {
   // Every store and cache file as it is now.
   std::vector<std::pair<std::string, std::optional<std::string>>> snapshot() {
     std::vector<std::pair<std::string, std::optional<std::string>>> s;
-    for (const Feed& f : all_feeds()) s.emplace_back(f.print_store(stores), slurp(documents / f.file));
+    for (const Feed& f : all_feeds())
+      s.emplace_back(f.print_store(stores), slurp(documents / f.file));
     return s;
   }
 };
@@ -285,15 +292,15 @@ TEST_F(FeedTest, TheLaterArrivalStays) {
   const std::string slow = R"([{"prize_index":"1","div_prize":"10.00"},{"prize_index":"2"}])";
   const std::string fast = R"([{"prize_index":"1"},{"prize_index":"2"},{"prize_index":"3"}])";
   const std::string path = "/lumbora/data/get_prize_info.php?&draw_type=1&draw_no=";
-  ResultsServer server({.faults = {"--body", path + "1", body_file("slow", slow).string(),
-                                   "--delay", path + "1", "700",
-                                   "--body", path + "2", body_file("fast", fast).string()}});
+  ResultsServer server(
+      {.faults = {"--body", path + "1", body_file("slow", slow).string(), "--delay", path + "1",
+                  "700", "--body", path + "2", body_file("fast", fast).string()}});
   connect(server.base_url());
   feed->fetch_prizes(1, "1");
   feed->fetch_prizes(1, "2");
   settle();
-  EXPECT_EQ(engine::log_lines(),
-            (std::vector<std::string>{"powerball_data_prize_info:3", "powerball_data_prize_info:2"}));
+  EXPECT_EQ(engine::log_lines(), (std::vector<std::string>{"powerball_data_prize_info:3",
+                                                           "powerball_data_prize_info:2"}));
   EXPECT_EQ(stores.powerball_data_prize_info.size(), 2u);
   EXPECT_EQ(slurp(documents / "powerball_data_prize_info.json"), slow);
 }

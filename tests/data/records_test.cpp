@@ -27,11 +27,16 @@ TEST(DecodeDraws, NumbersKeepTheirTextAndCompareByValue) {
     std::optional<int64_t> value;
   };
   const Case cases[] = {
-      {"draw_no", "1140", 1140}, {"no1", "07", 7},   {"no2", "7", 7},
-      {"no3", "", std::nullopt}, {"no4", "x", std::nullopt},
-      {"no5", "7.0", 7},         {"no6", "40", 40},  {"no7", "-3", -3},
-      {"no8", std::nullopt, std::nullopt},  // absent
-      {"no20", "80 ", std::nullopt},        // a string with a space is not a number
+      {"draw_no", "1140", 1140},
+      {"no1", "07", 7},
+      {"no2", "7", 7},
+      {"no3", "", std::nullopt},
+      {"no4", "x", std::nullopt},
+      {"no5", "7.0", 7},
+      {"no6", "40", 40},
+      {"no7", "-3", -3},
+      {"no8", std::nullopt, std::nullopt},     // absent
+      {"no20", "80 ", std::nullopt},           // a string with a space is not a number
       {"supps1", std::nullopt, std::nullopt},  // null
       {"supps2", "12", 12},
   };
@@ -74,17 +79,17 @@ TEST(Decode, AnythingButANonEmptyArrayOfObjectsGivesNothing) {
       R"([{"draw_no":"1"}, 3])",
       R"([{"draw_no":"1"}, null])",
       R"([["no1"]])",
-      R"([{"draw_no":"1"})",             // truncated
-      R"([{"draw_no":"1"},)",            // truncated after a comma
-      R"([{"draw_no":"1"}] [])",         // a second value after the array
-      R"([{"draw_no":"1"}] x)",          // stray bytes after the array
-      R"([{"no1": tru}])",               // bad literal in a read field
-      R"([{"extra": [1, }])",            // broken value in a field nobody reads
-      R"([{"extra": "\u12"}])",          // bad escape in a field nobody reads
-      R"([{"extra": 01}])",              // not a JSON number
+      R"([{"draw_no":"1"})",      // truncated
+      R"([{"draw_no":"1"},)",     // truncated after a comma
+      R"([{"draw_no":"1"}] [])",  // a second value after the array
+      R"([{"draw_no":"1"}] x)",   // stray bytes after the array
+      R"([{"no1": tru}])",        // bad literal in a read field
+      R"([{"extra": [1, }])",     // broken value in a field nobody reads
+      R"([{"extra": "\u12"}])",   // bad escape in a field nobody reads
+      R"([{"extra": 01}])",       // not a JSON number
       "<html><body>502 Bad Gateway</body></html>",
       std::string_view("\x00\xff\x01[{", 5),
-      "[{\"draw_no\":\"1\xff\"}]",       // not UTF-8
+      "[{\"draw_no\":\"1\xff\"}]",  // not UTF-8
   };
   for (std::string_view body : bodies) {
     SCOPED_TRACE(std::string(body));
@@ -158,10 +163,18 @@ TEST(Decode, DamagedBodiesAreRefusedOrValid) {
     for (int edits = 1 + static_cast<int>(next() % 3); edits > 0; --edits) {
       const size_t at = next() % (body.size() + 1);
       switch (next() % 4) {
-        case 0: body.insert(at, 1, noise[next() % noise.size()]); break;
-        case 1: if (at < body.size()) body.erase(at, 1); break;
-        case 2: if (at < body.size()) body[at] = noise[next() % noise.size()]; break;
-        case 3: body.resize(at); break;
+        case 0:
+          body.insert(at, 1, noise[next() % noise.size()]);
+          break;
+        case 1:
+          if (at < body.size()) body.erase(at, 1);
+          break;
+        case 2:
+          if (at < body.size()) body[at] = noise[next() % noise.size()];
+          break;
+        case 3:
+          body.resize(at);
+          break;
       }
     }
     auto draws = data::decode_draws(body);

@@ -17,16 +17,16 @@ using namespace std::chrono;
 
 struct Shape {
   int code;
-  int lo, hi;            // main numbers (Super 66: digits)
-  int supp_lo, supp_hi;  // supplementaries
+  int lo, hi;               // main numbers (Super 66: digits)
+  int supp_lo, supp_hi;     // supplementaries
   std::set<unsigned> days;  // weekdays of the draws (0 Sunday); empty: any day
   size_t min_draws, divisions;
 };
 
 const Shape kShapes[] = {
-    {1, 1, 40, 1, 20, {4}, 100, 8},     {2, 1, 45, 1, 45, {1, 3}, 100, 6},
-    {3, 1, 45, 1, 45, {2}, 100, 7},     {4, 1, 45, 1, 45, {6}, 100, 6},
-    {5, 0, 9, 0, 0, {6}, 100, 5},       {6, 1, 38, 1, 38, {6}, 100, 6},
+    {1, 1, 40, 1, 20, {4}, 100, 8}, {2, 1, 45, 1, 45, {1, 3}, 100, 6},
+    {3, 1, 45, 1, 45, {2}, 100, 7}, {4, 1, 45, 1, 45, {6}, 100, 6},
+    {5, 0, 9, 0, 0, {6}, 100, 5},   {6, 1, 38, 1, 38, {6}, 100, 6},
     {7, 1, 80, 0, 0, {}, 200, 0},
 };
 
@@ -147,7 +147,8 @@ TEST(Seeds, HotNumbersAreCountedFromTheDraws) {
     std::map<int, int> counted;
     for (int n = s.lo; n <= s.hi; ++n) counted[n] = 0;
     for (const json& d : load(g.results_cache))
-      for (int i = 1; i <= g.main_count; ++i) counted[std::stoi(d["no" + std::to_string(i)].get<std::string>())]++;
+      for (int i = 1; i <= g.main_count; ++i)
+        counted[std::stoi(d["no" + std::to_string(i)].get<std::string>())]++;
 
     const json hot = load(g.hot_cache);
     ASSERT_TRUE(hot.is_array());
@@ -172,10 +173,9 @@ namespace {
 
 TEST(Seeds, TheCommittedFilesAreWhatTheGeneratorWrites) {
   data_tests::TempDir out;
-  const std::string cmd = "'" +
-                          (testing_support::binary_dir() / "tools" / "seedgen" / "lumbora-seedgen")
-                              .string() +
-                          "' '" + out.path().string() + "'";
+  const std::string cmd =
+      "'" + (testing_support::binary_dir() / "tools" / "seedgen" / "lumbora-seedgen").string() +
+      "' '" + out.path().string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(out.path())) {

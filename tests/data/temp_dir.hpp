@@ -40,11 +40,13 @@ inline std::optional<std::string> slurp(const std::filesystem::path& file) {
 }
 
 inline void write_text(const std::filesystem::path& file, std::string_view bytes) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                                static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The committed seed cache files (what the build copies into the resources).
-inline std::filesystem::path seed_dir() { return testing_support::source_dir() / "resources" / "seed"; }
+inline std::filesystem::path seed_dir() {
+  return testing_support::source_dir() / "resources" / "seed";
+}
 
 }  // namespace data_tests

@@ -78,10 +78,11 @@ fs::path ResultsServer::certificate_dir() {
     // Tests run side by side: one makes the certificates while the others wait for it.
     const std::string lock_file = (binary_dir() / "test-ca.lock").string();
     const int lock = ::open(lock_file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + lock_file);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0)
+      throw std::runtime_error("cannot lock " + lock_file);
     // The script does nothing when the certificates are already there.
-    std::string cmd = "bash '" + (source_dir() / "tools" / "make-test-ca.sh").string() + "' '" +
-                      d.string() + "'";
+    std::string cmd =
+        "bash '" + (source_dir() / "tools" / "make-test-ca.sh").string() + "' '" + d.string() + "'";
     const int rc = std::system(cmd.c_str());
     ::close(lock);
     if (rc != 0) throw std::runtime_error("make-test-ca.sh failed");
@@ -90,7 +91,9 @@ fs::path ResultsServer::certificate_dir() {
   return dir;
 }
 
-fs::path ResultsServer::ca_file() { return certificate_dir() / "ca.pem"; }
+fs::path ResultsServer::ca_file() {
+  return certificate_dir() / "ca.pem";
+}
 
 fs::path ResultsServer::default_data_dir() {
   return binary_dir() / "tools" / "results_server" / "data";
@@ -104,9 +107,13 @@ ResultsServer::ResultsServer(Options options) : impl_(std::make_unique<Impl>()) 
                      : options.certificate == Certificate::other_host ? "otherhost"
                                                                       : "untrusted";
   std::vector<std::string> args{(binary_dir() / "lumbora-results-server").string(),
-                                "--cert", (certs / (std::string(leaf) + ".pem")).string(),
-                                "--key", (certs / (std::string(leaf) + ".key")).string(),
-                                "--port", "0", "--exit-with-stdin"};
+                                "--cert",
+                                (certs / (std::string(leaf) + ".pem")).string(),
+                                "--key",
+                                (certs / (std::string(leaf) + ".key")).string(),
+                                "--port",
+                                "0",
+                                "--exit-with-stdin"};
   if (!options.data.empty()) {
     args.push_back("--data");
     args.push_back(options.data.string());
@@ -150,7 +157,9 @@ ResultsServer::ResultsServer(Options options) : impl_(std::make_unique<Impl>()) 
   }
 }
 
-ResultsServer::~ResultsServer() { impl_->stop(); }
+ResultsServer::~ResultsServer() {
+  impl_->stop();
+}
 
 int ResultsServer::port() const {
   std::lock_guard lock(impl_->mutex);

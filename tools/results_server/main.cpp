@@ -162,12 +162,18 @@ std::optional<Config> parse(int argc, char** argv) {
   for (size_t i = 0; i < a.size(); ++i) {
     auto more = [&](size_t n) { return i + n < a.size(); };
     const std::string& flag = a[i];
-    if (flag == "--cert" && more(1)) c.cert = a[++i];
-    else if (flag == "--key" && more(1)) c.key = a[++i];
-    else if (flag == "--data" && more(1)) c.data = a[++i];
-    else if (flag == "--host" && more(1)) c.host = a[++i];
-    else if (flag == "--port" && more(1)) c.port = std::atoi(a[++i].c_str());
-    else if (flag == "--exit-with-stdin") c.exit_with_stdin = true;
+    if (flag == "--cert" && more(1))
+      c.cert = a[++i];
+    else if (flag == "--key" && more(1))
+      c.key = a[++i];
+    else if (flag == "--data" && more(1))
+      c.data = a[++i];
+    else if (flag == "--host" && more(1))
+      c.host = a[++i];
+    else if (flag == "--port" && more(1))
+      c.port = std::atoi(a[++i].c_str());
+    else if (flag == "--exit-with-stdin")
+      c.exit_with_stdin = true;
     else if ((flag == "--empty" || flag == "--garbage" || flag == "--drop") && more(1)) {
       Fault f;
       f.target = a[++i];
@@ -175,8 +181,8 @@ std::optional<Config> parse(int argc, char** argv) {
       f.garbage = flag == "--garbage";
       f.drop = flag == "--drop";
       c.faults.push_back(f);
-    } else if ((flag == "--status" || flag == "--body" || flag == "--delay" ||
-                flag == "--drip") && more(2)) {
+    } else if ((flag == "--status" || flag == "--body" || flag == "--delay" || flag == "--drip") &&
+               more(2)) {
       Fault f;
       f.target = a[i + 1];
       const std::string& v = a[i + 2];

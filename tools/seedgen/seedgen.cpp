@@ -51,11 +51,11 @@ struct Division {
 struct Game {
   int code;
   std::string results_file, prize_file, hot_file;  // "" where the game has none
-  int count;                   // draws in the seed
-  std::vector<weekday> days;   // draw days (empty: Keno, every few minutes)
-  int64_t latest_seed_no;      // draw number of the seed's latest draw
+  int count;                                       // draws in the seed
+  std::vector<weekday> days;                       // draw days (empty: Keno, every few minutes)
+  int64_t latest_seed_no;                          // draw number of the seed's latest draw
   int main_count, main_lo, main_hi, supps_count;
-  bool digits;                 // Super 66: positions, not a set
+  bool digits;  // Super 66: positions, not a set
   std::vector<Division> divisions;
 };
 
@@ -86,8 +86,7 @@ std::vector<std::string> draw_dates(const Game& g, int newer) {
       hh_mm_ss hms{t - day};
       char buf[32];
       std::snprintf(buf, sizeof buf, "%s %02d:%02d", iso(day).c_str(),
-                    static_cast<int>(hms.hours().count()),
-                    static_cast<int>(hms.minutes().count()));
+                    static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()));
       dates.emplace_back(buf);
     }
     return dates;
@@ -138,8 +137,12 @@ std::vector<Draw> history(const Game& g, int newer) {
   return draws;
 }
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-std::string quoted(int64_t v) { return quoted(std::to_string(v)); }
+std::string quoted(const std::string& s) {
+  return "\"" + s + "\"";
+}
+std::string quoted(int64_t v) {
+  return quoted(std::to_string(v));
+}
 
 std::string money(int64_t cents) {
   std::string whole = std::to_string(cents / 100);
@@ -152,7 +155,8 @@ std::string money(int64_t cents) {
 void write(const std::filesystem::path& file, const std::vector<std::string>& records) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << "[\n";
-  for (size_t i = 0; i < records.size(); ++i) out << records[i] << (i + 1 < records.size() ? ",\n" : "\n");
+  for (size_t i = 0; i < records.size(); ++i)
+    out << records[i] << (i + 1 < records.size() ? ",\n" : "\n");
   out << "]\n";
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
@@ -181,8 +185,11 @@ void write_game(const Game& g, int newer, const std::filesystem::path& out) {
     records.clear();
     for (size_t i = 0; i < g.divisions.size(); ++i) {
       const Division& div = g.divisions[i];
-      int winners = i == 0 ? rng.between(0, 2) : div.winners_scale / 2 + rng.between(0, div.winners_scale);
-      int64_t prize = div.prize_cents / 4 * 3 + static_cast<int64_t>(rng.next() % static_cast<uint64_t>(div.prize_cents / 2 + 1));
+      int winners =
+          i == 0 ? rng.between(0, 2) : div.winners_scale / 2 + rng.between(0, div.winners_scale);
+      int64_t prize =
+          div.prize_cents / 4 * 3 +
+          static_cast<int64_t>(rng.next() % static_cast<uint64_t>(div.prize_cents / 2 + 1));
       if (i == 0 && winners == 0) prize = 0;
       int sa = winners / 12 + (winners > 0 && rng.between(0, 3) == 0 ? 1 : 0);
       std::string s = "{\"draw_no\":" + quoted(shown.front().number) +
@@ -212,12 +219,22 @@ void write_game(const Game& g, int newer, const std::filesystem::path& out) {
 }
 
 std::vector<Game> games() {
-  const std::vector<Division> lotto6{{"6", "", 100000000, 4},   {"5 + 1", "", 1200000, 10},
+  const std::vector<Division> lotto6{{"6", "", 100000000, 4},    {"5 + 1", "", 1200000, 10},
                                      {"5", "", 250000, 300},     {"4", "", 3500, 15000},
                                      {"3 + 1", "", 2500, 18000}, {"1 + 2", "", 1600, 50000}};
   return {
-      {1, "powerball_data_info.json", "powerball_data_prize_info.json", "hot_powerball.json",
-       104, {Thursday}, 1140, 6, 1, 40, 1, false,
+      {1,
+       "powerball_data_info.json",
+       "powerball_data_prize_info.json",
+       "hot_powerball.json",
+       104,
+       {Thursday},
+       1140,
+       6,
+       1,
+       40,
+       1,
+       false,
        {{"6", "1", 3000000000, 1},
         {"6", "", 10000000, 2},
         {"5", "1", 1000000, 30},
@@ -226,10 +243,31 @@ std::vector<Game> games() {
         {"3", "1", 4500, 40000},
         {"4", "", 3000, 30000},
         {"2", "1", 1500, 200000}}},
-      {2, "monwed_lotto_data_info.json", "monwed_lotto_data_prize_info.json", "hot_monwed.json",
-       208, {Monday, Wednesday}, 3722, 6, 1, 45, 2, false, lotto6},
-      {3, "ozlotto_data_info.json", "ozlotto_data_prize_info.json", "hot_ozlotto.json",
-       104, {Tuesday}, 1257, 7, 1, 45, 2, false,
+      {2,
+       "monwed_lotto_data_info.json",
+       "monwed_lotto_data_prize_info.json",
+       "hot_monwed.json",
+       208,
+       {Monday, Wednesday},
+       3722,
+       6,
+       1,
+       45,
+       2,
+       false,
+       lotto6},
+      {3,
+       "ozlotto_data_info.json",
+       "ozlotto_data_prize_info.json",
+       "hot_ozlotto.json",
+       104,
+       {Tuesday},
+       1257,
+       7,
+       1,
+       45,
+       2,
+       false,
        {{"7", "", 1500000000, 1},
         {"6 + 1", "", 2500000, 8},
         {"6", "", 500000, 200},
@@ -237,17 +275,48 @@ std::vector<Game> games() {
         {"5", "", 5000, 10000},
         {"4", "", 4500, 90000},
         {"3 + 1", "", 1200, 200000}}},
-      {4, "sat_lotto_data_info.json", "sat_lotto_data_prize_info.json", "hot_sat_lotto.json",
-       104, {Saturday}, 3838, 6, 1, 45, 2, false, lotto6},
-      {5, "super66_data_info.json", "super66_data_prize_info.json", "hot_super66_lotto.json",
-       104, {Saturday}, 3838, 6, 0, 9, 0, true,
+      {4,
+       "sat_lotto_data_info.json",
+       "sat_lotto_data_prize_info.json",
+       "hot_sat_lotto.json",
+       104,
+       {Saturday},
+       3838,
+       6,
+       1,
+       45,
+       2,
+       false,
+       lotto6},
+      {5,
+       "super66_data_info.json",
+       "super66_data_prize_info.json",
+       "hot_super66_lotto.json",
+       104,
+       {Saturday},
+       3838,
+       6,
+       0,
+       9,
+       0,
+       true,
        {{"6 digits", "", 2500000000 / 100, 1},
         {"5 digits", "", 666600, 3},
         {"4 digits", "", 6600, 40},
         {"3 digits", "", 2000, 500},
         {"2 digits", "", 600, 5000}}},
-      {6, "pool_data_info.json", "pool_data_prize_info.json", "hot_pool_lotto.json",
-       104, {Saturday}, 3920, 6, 1, 38, 1, false,
+      {6,
+       "pool_data_info.json",
+       "pool_data_prize_info.json",
+       "hot_pool_lotto.json",
+       104,
+       {Saturday},
+       3920,
+       6,
+       1,
+       38,
+       1,
+       false,
        {{"6", "", 100000000, 1},
         {"5", "1", 400000, 6},
         {"5", "", 120000, 60},
