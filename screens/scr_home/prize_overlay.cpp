@@ -94,8 +94,8 @@ void PrizeOverlay::create(const engine::SceneParams&) {
 
   // The ball row, centred; every supplementary number on the blue ball here.
   const float size = member_.ball;
-  const float step = size + (game.main_count + game.supps_count > 8 ? 1 : 3);
   const int total = game.main_count + game.supps_count;
+  const float step = size + (total > 8 ? 1 : 3);  // Oz Lotto's nine balls fill the frame
   const float balls_top = line_top + 24;
   const float balls_left = (W - ((total - 1) * step + size)) / 2;
   if (record) {
