@@ -20,7 +20,7 @@ void MyApp::ShowAlert(const std::string& text) {
                                   .message = text,
                                   .button = "Okay",
                                   .title_icon = std::string(data::img::icon),
-                                  .button_icon = "",
+                                  .button_icon = std::string(data::img::btn_check_icon),
                                   .width = W * 0.65f,
                                   .scale = GUIScale,
                                   .on_close = [] {}});

@@ -23,6 +23,13 @@ std::string text_in(const engine::Node* node) {
   return "";
 }
 
+size_t count_images(const engine::Node& node) {
+  size_t n = dynamic_cast<const engine::ImageNode*>(&node) ? 1 : 0;
+  if (auto* g = dynamic_cast<const engine::Group*>(&node))
+    for (const auto& c : g->children()) n += count_images(*c);
+  return n;
+}
+
 TEST(ShowAlert, LumboraTitleGivenTextOneOkayButtonScaledAndClosedByIt) {
   engine::set_log_echo(false);
   engine::Options options;
@@ -55,6 +62,8 @@ TEST(ShowAlert, LumboraTitleGivenTextOneOkayButtonScaledAndClosedByIt) {
     const engine::Node* button = find(*dialog, "confirm_button");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(text_in(button), "Okay");
+    // The title and the button each carry an icon.
+    EXPECT_EQ(count_images(*dialog), 2u);
     // The box: 65% of the content width, scaled by GUIScale.
     const engine::Node& box = *button->parent();
     EXPECT_FLOAT_EQ(box.scale, c.scale);
