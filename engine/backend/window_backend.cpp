@@ -156,6 +156,18 @@ class WindowBackend : public Backend {
         }
         break;
       }
+      case SDL_RENDER_DEVICE_RESET:
+        // Every texture is gone with the device: start the caches and the frame anew.
+        renderer_ = std::make_unique<render::Renderer>(sdl_);
+        SDL_DestroyTexture(target_);
+        target_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    display_.pixel_w(), display_.pixel_h());
+        if (!target_) {
+          log("window: the drawing device was lost: " + sdl_error());
+          rt.events().dispatch_exit();
+          rt.quit();
+        }
+        break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pressed_) {
           // The finger left with the window: the touch ends as cancelled.
@@ -185,6 +197,8 @@ class WindowBackend : public Backend {
 
 std::unique_ptr<Backend> make_window_backend(const Display& display, const std::string& title) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // A click on the window while another has the focus is a touch too, as on a phone.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log("window: no display to open a window on: " + sdl_error());
     return nullptr;
