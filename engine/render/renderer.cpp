@@ -152,6 +152,7 @@ struct Renderer::Impl {
     uint64_t used = 0;
   };
   std::map<ShapeKey, Shape> shapes;
+  int64_t shape_pixels = 0;
   std::string_view suffix;
   float pixels_per_unit = 1;
   uint64_t frame = 0;
@@ -205,11 +206,15 @@ struct Renderer::Impl {
       it->second.used = frame;
       return it->second.texture;
     }
-    if (shapes.size() >= 32) {  // turning shapes are few; drop the least recently drawn
+    // Turning shapes are few, but one growing in a tween is new every frame: keep at most 32
+    // and 8 million pixels, dropping the least recently drawn.
+    const int64_t pixels = int64_t{key.w} * key.h;
+    while (!shapes.empty() && (shapes.size() >= 32 || shape_pixels + pixels > 8'000'000)) {
       auto oldest = std::min_element(
           shapes.begin(), shapes.end(),
           [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
       SDL_DestroyTexture(oldest->second.texture);
+      shape_pixels -= int64_t{oldest->first.w} * oldest->first.h;
       shapes.erase(oldest);
     }
     SDL_Surface* s = rasterise_shape(key);
@@ -219,6 +224,7 @@ struct Renderer::Impl {
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     shapes.emplace(key, Shape{tex, frame});
+    shape_pixels += pixels;
     return tex;
   }
 
