@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/language.hpp"
+#include "app/number_ball.hpp"
 #include "data/stores.hpp"
 
 namespace data {
@@ -32,6 +33,13 @@ struct MyApp : data::Stores {
   std::string appStoreUrl, playStoreUrl;
   // The device's preferred UI language as reported ("" when it reports none).
   std::string loc_lang;
+
+  // The selection grids: the checking screen's number pad and digit rows, and the same shapes
+  // rebuilt from a saved favourite for its check list.
+  SelectionGrid lotto_no, super66_row1, super66_row2, super66_row3, super66_row4, super66_row5,
+      super66_row6;
+  SelectionGrid lotto_no_fav, super66_fav_row1, super66_fav_row2, super66_fav_row3,
+      super66_fav_row4, super66_fav_row5, super66_fav_row6;
 
   // The confirm dialog: title "Lumbora", the text, one button "Okay". Returns at once.
   void ShowAlert(const std::string& text);
