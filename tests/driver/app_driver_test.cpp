@@ -91,6 +91,10 @@ TEST(AppDriver, EveryCommandRunsAndTheDumpHasEveryField) {
   EXPECT_TRUE(png.valid);
   EXPECT_EQ(png.width, 640);
   EXPECT_EQ(png.height, 1136);
+
+  // The documents folder did not exist: the app made it, private to its user.
+  auto perms = std::filesystem::status(run.documents).permissions();
+  EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_all);
 }
 
 TEST(AppDriver, ScreenshotHasTheDevicePixelsLetterboxIncluded) {
@@ -161,6 +165,20 @@ TEST(AppDriver, AScriptWithoutQuitEndsWithItsLastLineAlsoFromStandardInput) {
     EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
     EXPECT_TRUE(run.dump(0).is_object());
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppDriver, ResourcesAreFoundBesideTheBinaryByDefault) {
+  const char* script = "wait 3000\ndump d.json\nquit\n";
+  auto given = run_lumbora(script, {.args = {"--seed", "3"}});
+  auto found = run_lumbora(script, {.args = {"--seed", "3"}, .add_resources = false});
+  ASSERT_EQ(given.exit_code, 0) << given.stderr_text;
+  ASSERT_EQ(found.exit_code, 0) << found.stderr_text;
+  EXPECT_NE(first_named(given.dump(0), "panel"), nullptr) << "the seed results did not show";
+  EXPECT_EQ(found.dump(0)["root"], given.dump(0)["root"]);
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 // The script runner, the targets and the dump, in-process against a headless Runtime.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -295,6 +301,60 @@ TEST_F(Script, ScreenshotWritesAPngOfTheDevicePixels) {
 
   auto outcome = run("screenshot " + (folder / "missing" / "shot.png").string() + "\n");
   EXPECT_FALSE(outcome.ok) << "a screenshot that cannot be written is an error";
+}
+
+}  // namespace
+
+namespace {
+
+// A local port that accepts connections (the kernel completes them) and never answers.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) == 0 && ::listen(fd_, 8) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+      port_ = ntohs(addr.sin_port);
+    }
+  }
+  ~SilentServer() { ::close(fd_); }
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+TEST_F(Script, SettleDeliversWhatArrivesWithoutMovingTheVirtualClock) {
+  rt.advance(40);
+  std::optional<engine::HttpResponse> got;
+  // Nothing listens on port 9 of this machine: the answer (an error) comes at once.
+  rt.http().get("https://127.0.0.1:9/", [&](const engine::HttpResponse& r) { got = r; });
+  ASSERT_TRUE(run("settle 5000\n").ok);
+  ASSERT_TRUE(got);
+  EXPECT_TRUE(got->error);
+  EXPECT_EQ(rt.http().in_flight(), 0u);
+  EXPECT_EQ(rt.now_us(), 40000);
+}
+
+TEST_F(Script, SettleGivesUpAfterItsTimeAndSaysSo) {
+  SilentServer server;
+  ASSERT_NE(server.port(), 0);
+  bool answered = false;
+  rt.http().get("https://127.0.0.1:" + std::to_string(server.port()) + "/",
+                [&](const engine::HttpResponse&) { answered = true; });
+  auto started = std::chrono::steady_clock::now();
+  auto outcome = run("settle 300\n");
+  auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_TRUE(outcome.ok) << "a request still running is not a script error";
+  EXPECT_FALSE(answered);
+  EXPECT_GE(took, std::chrono::milliseconds(250));
+  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_NE(engine::log_lines().back().find("still in flight"), std::string::npos);
 }
 
 }  // namespace
