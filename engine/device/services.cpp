@@ -22,10 +22,16 @@ std::string one_line(std::string_view text) {
   return out;
 }
 
-const char* yes_no(bool b) { return b ? "true" : "false"; }
+const char* yes_no(bool b) {
+  return b ? "true" : "false";
+}
 
-bool is_banner(std::string_view type) { return type == "banner"; }
-bool is_interstitial(std::string_view type) { return type == "interstitial"; }
+bool is_banner(std::string_view type) {
+  return type == "banner";
+}
+bool is_interstitial(std::string_view type) {
+  return type == "interstitial";
+}
 
 // The desktop's stand-in for a share popup: what would be shared lands on the clipboard.
 void copy_to_clipboard(bool has_clipboard, const std::string& text) {
@@ -108,8 +114,8 @@ bool Ads::is_loaded(std::string_view type) const {
 // ---- Share ----
 
 bool Share::can_show_popup(std::string_view kind, std::string_view service) const {
-  log("share: can_show_popup " + std::string(kind) + (service.empty() ? "" : " " + std::string(service)) +
-      " " + yes_no(popups_available_));
+  log("share: can_show_popup " + std::string(kind) +
+      (service.empty() ? "" : " " + std::string(service)) + " " + yes_no(popups_available_));
   return popups_available_;
 }
 
@@ -158,11 +164,17 @@ void Share::show_activity(std::vector<ShareItem> items, Rect anchor,
 
 // ---- SystemUi ----
 
-void SystemUi::hide_status_bar() { log("system: hide_status_bar"); }
+void SystemUi::hide_status_bar() {
+  log("system: hide_status_bar");
+}
 void SystemUi::set_system_bars(std::string_view mode) {
   log("system: system_bars " + std::string(mode));
 }
-void SystemUi::set_audio_mix(std::string_view mode) { log("system: audio_mix " + std::string(mode)); }
-void SystemUi::vibrate() { log("system: vibrate"); }
+void SystemUi::set_audio_mix(std::string_view mode) {
+  log("system: audio_mix " + std::string(mode));
+}
+void SystemUi::vibrate() {
+  log("system: vibrate");
+}
 
 }  // namespace engine

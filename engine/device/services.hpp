@@ -60,8 +60,8 @@ class Share {
   // can be shown.
   bool can_show_popup(std::string_view kind, std::string_view service = "") const;
   // Android's social popup for one service.
-  void show_social(std::string service, std::string message, std::string image,
-                   std::string url, std::function<void(std::string_view result)> on_close);
+  void show_social(std::string service, std::string message, std::string image, std::string url,
+                   std::function<void(std::string_view result)> on_close);
   // The activity (share sheet) popup, anchored to a rectangle in content units.
   void show_activity(std::vector<ShareItem> items, Rect anchor,
                      std::function<void(std::string_view result)> on_close);

@@ -113,8 +113,8 @@ Group& Dialogs::open_modal(std::string name, DialogId id, float box_w, float rad
   root.name = std::move(name);
   root.modal = true;  // every touch and wheel turn that misses its buttons ends here
   // Dims the whole screen, letterbox included.
-  auto& dim = root.add<RectNode>(display_.W() + 2 * display_.ox(), display_.H() + 2 * display_.oy(),
-                                 kDim);
+  auto& dim =
+      root.add<RectNode>(display_.W() + 2 * display_.ox(), display_.H() + 2 * display_.oy(), kDim);
   dim.anchor_x = dim.anchor_y = 0;
   dim.x = -display_.ox();
   dim.y = -display_.oy();
@@ -145,10 +145,11 @@ DialogId Dialogs::alert(AlertSpec spec) {
   const float button_w = row && n == 2 ? (inner - 8) / 2 : inner;
   auto on_close = std::make_shared<std::function<void(int)>>(std::move(spec.on_close));
   for (size_t i = 0; i < n; ++i) {
-    auto& b = add_text_button(box, "alert_button", spec.buttons[i], button_w, [this, id, on_close, i] {
-      close(id);
-      if (*on_close) (*on_close)(static_cast<int>(i));
-    });
+    auto& b =
+        add_text_button(box, "alert_button", spec.buttons[i], button_w, [this, id, on_close, i] {
+          close(id);
+          if (*on_close) (*on_close)(static_cast<int>(i));
+        });
     b.x = -inner / 2 + (row ? static_cast<float>(i) * (button_w + 8) : 0);
     b.y = y;
     if (!row || i + 1 == n) y += kButtonH + (i + 1 == n ? kPad : 8);
@@ -220,6 +221,8 @@ void Dialogs::set_activity_indicator(bool on) {
   }
 }
 
-bool Dialogs::activity_indicator() const { return bool(indicator_); }
+bool Dialogs::activity_indicator() const {
+  return bool(indicator_);
+}
 
 }  // namespace engine

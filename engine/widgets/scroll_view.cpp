@@ -25,7 +25,9 @@ ScrollView::ScrollView(float w, float h, float top_padding, float bottom_padding
   place_content();
 }
 
-float ScrollView::scroll_y() const { return scroller_.offset(); }
+float ScrollView::scroll_y() const {
+  return scroller_.offset();
+}
 
 float ScrollView::max_scroll() const {
   // The content's own extent, measured from its origin (children placed from y = 0 down).
@@ -61,7 +63,9 @@ void ScrollView::layout() {
   place_content();
 }
 
-Rect ScrollView::local_bounds() const { return Rect{x, y, view_w_ * scale, view_h_ * scale}; }
+Rect ScrollView::local_bounds() const {
+  return Rect{x, y, view_w_ * scale, view_h_ * scale};
+}
 
 void ScrollView::place_content() {
   content_->x = 0;

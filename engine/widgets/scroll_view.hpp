@@ -15,11 +15,11 @@ class ScrollView : public Group {
   std::string_view type_name() const override { return "scrollview"; }
 
   Group& content() const { return *content_; }
-  float scroll_y() const;       // 0 at the top; grows as the content moves up
-  void scroll_to(float y);      // clamped to the range
+  float scroll_y() const;   // 0 at the top; grows as the content moves up
+  void scroll_to(float y);  // clamped to the range
   float max_scroll() const;
-  void wheel(float units);      // positive scrolls down the content
-  void advance(double dt_ms);   // inertia; the runtime calls it every frame
+  void wheel(float units);     // positive scrolls down the content
+  void advance(double dt_ms);  // inertia; the runtime calls it every frame
 
   Rect local_bounds() const override;  // the view's area, whatever the content
   void layout() override;

@@ -30,7 +30,9 @@ void Scroller::clamp(float max) {
   }
 }
 
-void Scroller::wheel(float units, float max) { set(offset_ + units, max); }
+void Scroller::wheel(float units, float max) {
+  set(offset_ + units, max);
+}
 
 bool Scroller::touch(const TouchEvent& ev, float max) {
   switch (ev.phase) {

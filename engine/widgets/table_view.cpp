@@ -59,9 +59,13 @@ float TableView::max_scroll() const {
   return std::max(0.f, static_cast<float>(prefix_.back()) - view_h_);
 }
 
-void TableView::scroll_to(float y) { scroller_.set(y, max_scroll()); }
+void TableView::scroll_to(float y) {
+  scroller_.set(y, max_scroll());
+}
 
-void TableView::wheel(float units) { scroller_.wheel(units, max_scroll()); }
+void TableView::wheel(float units) {
+  scroller_.wheel(units, max_scroll());
+}
 
 void TableView::set_mask(std::string mask_image) {
   mask_ = std::move(mask_image);
@@ -76,9 +80,13 @@ void TableView::advance(double dt_ms) {
   scroller_.advance(dt_ms, max_scroll());
 }
 
-Rect TableView::local_bounds() const { return Rect{x, y, view_w_ * scale, view_h_ * scale}; }
+Rect TableView::local_bounds() const {
+  return Rect{x, y, view_w_ * scale, view_h_ * scale};
+}
 
-std::vector<std::pair<size_t, Group*>> TableView::live_rows() const { return live_; }
+std::vector<std::pair<size_t, Group*>> TableView::live_rows() const {
+  return live_;
+}
 
 void TableView::update() {
   const float offset = scroller_.offset();

@@ -25,13 +25,13 @@ class TableView : public Group {
   TableView(float w, float h, RenderRow render);
   std::string_view type_name() const override { return "tableview"; }
 
-  void insert_row(float height);            // appends
+  void insert_row(float height);  // appends
   // Rows below move up and keep what they show; a row coming into view later is built for
   // its new index. An index past the end does nothing.
   void delete_row(size_t index);
   void delete_all_rows();
   size_t row_count() const { return heights_.size(); }
-  float row_top(size_t index) const;        // in table coordinates, before scrolling
+  float row_top(size_t index) const;  // in table coordinates, before scrolling
 
   float scroll_y() const { return scroller_.offset(); }
   void scroll_to(float y);

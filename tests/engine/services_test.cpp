@@ -34,13 +34,16 @@ struct AdsFixture {
     set_log_echo(false);
     clear_log();
     timers.set_now(0);
-    ads.init("app-1", [this](const AdEvent& ev) {
-      heard.push_back(ev.phase + (ev.type.empty() ? "" : " " + ev.type));
-      if (ev.phase == "init") {
-        ads.load("banner", "banner-unit");
-        ads.load("interstitial", "inter-unit");
-      }
-    }, false);
+    ads.init(
+        "app-1",
+        [this](const AdEvent& ev) {
+          heard.push_back(ev.phase + (ev.type.empty() ? "" : " " + ev.type));
+          if (ev.phase == "init") {
+            ads.load("banner", "banner-unit");
+            ads.load("interstitial", "inter-unit");
+          }
+        },
+        false);
   }
   ~AdsFixture() { set_log_echo(true); }
   void run_ms(double ms) {
@@ -118,7 +121,8 @@ TEST(Ads, NothingIsDeliveredAfterTheServiceIsGone) {
   timers.set_now(0);
   {
     Ads ads(top, timers, true);
-    ads.init("app", [&](const AdEvent&) { ++heard; }, false);
+    ads.init(
+        "app", [&](const AdEvent&) { ++heard; }, false);
   }
   timers.fire_due(1000000);
   EXPECT_EQ(heard, 0);
@@ -138,8 +142,9 @@ TEST(Share, AnswersTheFlagAndLogsEveryItem) {
                        {ShareItem::Kind::Text, "Draw Number:1 Draw Date:x\nline 2"},
                        {ShareItem::Kind::Url, "https://example.org/app"}},
                       Rect{280, 40, 25, 25}, [&](std::string_view r) { result = r; });
-  EXPECT_TRUE(has_line("share: activity image=Icon.png text=Draw Number:1 Draw Date:x\\nline 2 "
-                       "url=https://example.org/app anchor=280,40,25,25"));
+  EXPECT_TRUE(
+      has_line("share: activity image=Icon.png text=Draw Number:1 Draw Date:x\\nline 2 "
+               "url=https://example.org/app anchor=280,40,25,25"));
   EXPECT_EQ(result, "sent");
   share.show_social("share", "msg", "Icon.png", "https://example.org/play", nullptr);
   EXPECT_TRUE(has_line("share: social share text=msg image=Icon.png url=https://example.org/play"));
@@ -175,8 +180,8 @@ TEST(SystemUi, EveryCallIsLogged) {
   ui.set_system_bars("immersiveSticky");
   ui.set_audio_mix("ambient");
   ui.vibrate();
-  EXPECT_EQ(log_lines(), (std::vector<std::string>{"system: hide_status_bar",
-                                                   "system: system_bars immersiveSticky",
-                                                   "system: audio_mix ambient", "system: vibrate"}));
+  EXPECT_EQ(log_lines(), (std::vector<std::string>{
+                             "system: hide_status_bar", "system: system_bars immersiveSticky",
+                             "system: audio_mix ambient", "system: vibrate"}));
   set_log_echo(true);
 }

@@ -44,8 +44,10 @@ TEST(Dialogs, AnAlertSwallowsTouchesBelowAndCallsBackWithTheButtonIndex) {
     SCOPED_TRACE(pick);
     Fixture f;
     std::vector<int> answers;
-    f.dialogs().alert({"Exit the Application", "Really Want to Exit?", {"OK", "Cancel"},
-                       [&](int index) { answers.push_back(index); }});
+    f.dialogs().alert(
+        {"Exit the Application", "Really Want to Exit?", {"OK", "Cancel"}, [&](int index) {
+           answers.push_back(index);
+         }});
     EXPECT_EQ(f.dialogs().open_count(), 1u);
     ASSERT_EQ(named(f.layer(), "alert").size(), 1u);
     EXPECT_EQ(static_cast<TextNode*>(named(f.layer(), "alert_title")[0])->text(),
@@ -105,9 +107,9 @@ TEST(Dialogs, ConfirmHasTheCallersWidthScaleAndIconsAndClosesOnItsButton) {
   Fixture f;
   int closed = 0;
   const float width = 0.65f * 320, scale = 1.5f;
-  DialogId id = f.dialogs().confirm(
-      {"Lumbora", "My Favorite Number Saved!", "Okay", "dialog/info.png", "dialog/ok.png", width,
-       scale, [&] { ++closed; }});
+  DialogId id =
+      f.dialogs().confirm({"Lumbora", "My Favorite Number Saved!", "Okay", "dialog/info.png",
+                           "dialog/ok.png", width, scale, [&] { ++closed; }});
   ASSERT_EQ(named(f.layer(), "confirm").size(), 1u);
   auto button = named(f.layer(), "confirm_button");
   ASSERT_EQ(button.size(), 1u);

@@ -48,7 +48,8 @@ void expect_rows_cover_view(const TableView& table) {
   for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i].first, rows[i - 1].first + 1);
   const float top = table.scroll_y(), bottom = top + kH;
   EXPECT_LE(table.row_top(rows.front().first), top);
-  EXPECT_GE(table.row_top(rows.back().first + 1), std::min(bottom, table.row_top(table.row_count())));
+  EXPECT_GE(table.row_top(rows.back().first + 1),
+            std::min(bottom, table.row_top(table.row_count())));
   const float margin = TableView::kMarginRows * kRowH;
   EXPECT_GE(table.row_top(rows.front().first + 1), top - margin);
   EXPECT_LE(table.row_top(rows.back().first), bottom + margin);
