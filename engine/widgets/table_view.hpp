@@ -17,6 +17,7 @@ namespace engine {
 //
 // (x, y) is the table's top-left corner. The rows are always clipped to the table's area.
 // While the table is hidden nothing is built or destroyed and its scroll position stays.
+// Row groups belong to the table: take a row away with delete_row, never remove_from_parent.
 class TableView : public Group {
  public:
   // Builds row `index` (0-based) into `row`, a group whose origin is the row's top-left.
