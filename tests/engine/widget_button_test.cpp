@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,38 @@ TEST(TableView, ADragOverARowCancelsThePressOnItsButton) {
   EXPECT_GT(table.scroll_y(), 30);
   input.touch(TouchPhase::Ended, p);
   EXPECT_EQ(releases, 1);
+}
+
+TEST(TableView, TheRuntimeCoastsAFlingAndBuildsTheRowsItBringsIntoView) {
+  widget_test::RuntimeFixture f;
+  Input& input = f.runtime.input();
+  std::vector<size_t> built;
+  auto& table = f.runtime.scene_layer().add<TableView>(
+      320, 370, [&](size_t index, Group&) { built.push_back(index); });
+  for (int i = 0; i < 10000; ++i) table.insert_row(60);
+  f.runtime.update_layout();
+  Point p{160, 300};
+  input.touch(TouchPhase::Began, p);
+  for (int i = 0; i < 8; ++i) {
+    f.runtime.advance(1000.0 / 60);
+    p.y -= 20;
+    input.touch(TouchPhase::Moved, p);
+  }
+  f.runtime.advance(1000.0 / 60);
+  input.touch(TouchPhase::Ended, p);
+  const float released_at = table.scroll_y();
+  f.runtime.advance(3000);
+  EXPECT_GT(table.scroll_y(), released_at + 200);
+  auto rows = table.live_rows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_LE(table.row_top(rows.front().first), table.scroll_y());
+  EXPECT_GE(table.row_top(rows.back().first + 1), table.scroll_y() + 370);
+  EXPECT_LE(rows.size(), 10u);
+  // Every row was built once, on its way through the view.
+  std::vector<size_t> sorted = built;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+  EXPECT_EQ(sorted.back(), rows.back().first);
 }
 
 TEST(ScrollView, ASmallWobbleOnAButtonStillReleasesIt) {
