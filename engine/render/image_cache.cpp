@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <array>
+#include <cctype>
+#include <cstdlib>
 #include <system_error>
 
 #include "engine/core/log.hpp"
