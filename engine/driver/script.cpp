@@ -129,8 +129,22 @@ class Runner {
       return std::nullopt;
     }
     rt_.update_layout();
-    auto point = target_point(rt_.stage(), *target);
-    if (!point) fail("no visible node matches " + describe(*target));
+    if (target->kind == Target::Kind::Point) return target->point;
+    const Node* node = find_target(rt_.stage(), *target);
+    if (!node) {
+      fail("no visible node matches " + describe(*target));
+      return std::nullopt;
+    }
+    Rect r = node->stage_bounds();
+    std::optional<Point> point = Point{r.x + r.w / 2, r.y + r.h / 2};
+    const Display& d = rt_.display();
+    Rect screen{-d.ox(), -d.oy(), d.W() + 2 * d.ox(), d.H() + 2 * d.oy()};
+    // A touch there would reach something else, or nothing: say so rather than miss.
+    if (!in_view(*node, *point, screen)) {
+      fail(describe(*target) + " is out of view (its centre " + std::to_string(point->x) + "," +
+           std::to_string(point->y) + " is off the screen or clipped away)");
+      return std::nullopt;
+    }
     return point;
   }
 

@@ -129,12 +129,13 @@ const Node* find_target(const Group& root, const Target& target) {
   return found;
 }
 
-std::optional<Point> target_point(const Group& root, const Target& target) {
-  if (target.kind == Target::Kind::Point) return target.point;
-  const Node* node = find_target(root, target);
-  if (!node) return std::nullopt;
-  Rect r = node->stage_bounds();
-  return Point{r.x + r.w / 2, r.y + r.h / 2};
+bool in_view(const Node& node, Point p, Rect screen) {
+  if (!screen.contains(p)) return false;
+  const Node* below = &node;
+  for (const Group* g = node.parent(); g; below = g, g = g->parent()) {
+    if (g->clip && !g->clip->contains(below->stage_to_parent(p))) return false;
+  }
+  return true;
 }
 
 }  // namespace engine

@@ -27,8 +27,8 @@ std::string describe(const Target& target);
 // order): the K-th match, or without K the topmost (last drawn). Null when none matches.
 const Node* find_target(const Group& root, const Target& target);
 
-// Where a touch of the target lands, in absolute content units: the centre of the matching
-// node's stage bounds, or the point itself.
-std::optional<Point> target_point(const Group& root, const Target& target);
+// Whether a touch at `p` (absolute content units) can reach `node`: on the screen, and inside
+// the clip of every group above it (a row scrolled out of its list is not).
+bool in_view(const Node& node, Point p, Rect screen);
 
 }  // namespace engine

@@ -358,3 +358,27 @@ TEST_F(Script, SettleGivesUpAfterItsTimeAndSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Script, ATargetOutOfViewIsAnErrorNotAMissedTouch) {
+  auto& list = rt.scene_layer().add<engine::Group>();
+  list.x = 0;
+  list.y = 100;
+  list.clip = engine::Rect{0, 0, 320, 200};  // shows content y 100..300
+  touchable(list, "shown", 160, 50, 300.f, 40.f).name = "shown";
+  touchable(list, "scrolled_away", 160, 400, 300.f, 40.f).name = "scrolled_away";
+  touchable(rt.scene_layer(), "off_screen", 1000, 100, 40.f, 40.f).name = "off_screen";
+
+  ASSERT_TRUE(run("tap name=shown\n").ok);
+  EXPECT_EQ(touches.size(), 2u);
+  for (const char* name : {"scrolled_away", "off_screen"}) {
+    touches.clear();
+    auto outcome = run(std::string("tap name=") + name + "\n");
+    EXPECT_FALSE(outcome.ok) << name;
+    EXPECT_NE(outcome.error.find("out of view"), std::string::npos) << outcome.error;
+    EXPECT_TRUE(touches.empty()) << name;
+  }
+}
+
+}  // namespace
