@@ -167,9 +167,6 @@ TEST(AppDriver, AScriptWithoutQuitEndsWithItsLastLineAlsoFromStandardInput) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 TEST(AppDriver, ResourcesAreFoundBesideTheBinaryByDefault) {
   const char* script = "wait 3000\ndump d.json\nquit\n";
@@ -179,6 +176,16 @@ TEST(AppDriver, ResourcesAreFoundBesideTheBinaryByDefault) {
   ASSERT_EQ(found.exit_code, 0) << found.stderr_text;
   EXPECT_NE(first_named(given.dump(0), "panel"), nullptr) << "the seed results did not show";
   EXPECT_EQ(found.dump(0)["root"], given.dump(0)["root"]);
+}
+
+
+TEST(AppDriver, HelpListsTheEngineFlagsAndTheAppSettingsAndRunsNothing) {
+  auto run = run_lumbora("dump d.json\n", {.args = {"--help"}});
+  EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+  for (const char* flag : {"--headless", "--script", "--device", "--seed", "--feed-base"}) {
+    EXPECT_NE(run.stdout_text.find(flag), std::string::npos) << flag;
+  }
+  EXPECT_TRUE(run.dump(0).is_null());
 }
 
 }  // namespace

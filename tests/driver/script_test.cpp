@@ -303,9 +303,6 @@ TEST_F(Script, ScreenshotWritesAPngOfTheDevicePixels) {
   EXPECT_FALSE(outcome.ok) << "a screenshot that cannot be written is an error";
 }
 
-}  // namespace
-
-namespace {
 
 // A local port that accepts connections (the kernel completes them) and never answers.
 class SilentServer {
@@ -357,9 +354,6 @@ TEST_F(Script, SettleGivesUpAfterItsTimeAndSaysSo) {
   EXPECT_NE(engine::log_lines().back().find("still in flight"), std::string::npos);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(Script, ATargetOutOfViewIsAnErrorNotAMissedTouch) {
   auto& list = rt.scene_layer().add<engine::Group>();
