@@ -162,7 +162,9 @@ struct Renderer::Impl {
   explicit Impl(SDL_Renderer* r) : sdl(r), images(r) {}
   ~Impl() {
     for (auto& [size, map] : texts) {
-      for (auto& [text, t] : map) SDL_DestroyTexture(t.texture);
+      for (auto& [text, t] : map) {
+        if (t.texture) SDL_DestroyTexture(t.texture);
+      }
     }
     for (auto& [key, tex] : corners) SDL_DestroyTexture(tex);
     for (auto& [key, shape] : shapes) SDL_DestroyTexture(shape.texture);
@@ -245,8 +247,9 @@ struct Renderer::Impl {
       t.h = s->h;
       SDL_FreeSurface(s);
     }
-    if (!t.texture) return nullptr;
-    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    // A line with nothing to draw (zero width) is remembered too, so it is not tried again
+    // every frame.
+    if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     t.used = frame;
     ++text_count;
     return &map.emplace(text, t).first->second;
@@ -258,7 +261,7 @@ struct Renderer::Impl {
     for (auto& [size, map] : texts) {
       for (auto it = map.begin(); it != map.end();) {
         if (it->second.used != frame) {
-          SDL_DestroyTexture(it->second.texture);
+          if (it->second.texture) SDL_DestroyTexture(it->second.texture);
           it = map.erase(it);
           --text_count;
         } else {
@@ -404,7 +407,8 @@ struct Renderer::Impl {
       const TextLine& line = layout.lines[i];
       if (line.text.empty()) continue;
       const TextTexture* t = text_texture(line.text, size);
-      if (!t) return;
+      if (!t) return;  // no face
+      if (!t->texture) continue;
       const float x = std::round((layout.w - line.w) * align * s);
       const float y = std::round(layout.line_height * static_cast<float>(i) * s);
       piece(f, t->texture, nullptr, x, y, static_cast<float>(t->w) * k,

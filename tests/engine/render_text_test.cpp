@@ -93,6 +93,18 @@ TEST(RenderText, AWholeCjkLineIsMeasuredAndDrawnInItsColourInsideItsBox) {
   EXPECT_EQ(other, 0);
 }
 
+TEST(RenderText, ALineWithNothingToDrawDoesNotStopTheLinesAfterIt) {
+  Canvas canvas(200, 100, 200, 100);
+  Group stage;
+  auto& t = stage.add<TextNode>("\xE2\x80\x8B\nHot", 20, Color::white());  // zero-width space
+  t.anchor_x = t.anchor_y = 0;
+  canvas.draw(stage);
+  canvas.draw(stage);
+  const int line = static_cast<int>(render::layout_text(t.text(), 20, 0).line_height);
+  EXPECT_EQ(canvas.count_lit(0, 0, 200, line - 2), 0);
+  EXPECT_GT(canvas.count_lit(0, line, 200, 100), 100);
+}
+
 TEST(RenderText, MeasuringFollowsTextSizeAndWrapWidth) {
   TextNode a("Draw Number:", 16);
   TextNode b("Draw Number:1234", 16);
