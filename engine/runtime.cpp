@@ -57,7 +57,9 @@ Runtime& rt() {
   return *g_runtime;
 }
 
-bool has_runtime() { return g_runtime != nullptr; }
+bool has_runtime() {
+  return g_runtime != nullptr;
+}
 
 Runtime::Runtime(const Options& options)
     : options_(options),
@@ -187,7 +189,9 @@ bool Runtime::settle(double max_ms) {
   return http_->in_flight() == 0;
 }
 
-void Runtime::update_layout() { layout_tree(stage_); }
+void Runtime::update_layout() {
+  layout_tree(stage_);
+}
 
 bool Runtime::screenshot(const std::filesystem::path& png) {
   update_layout();
@@ -204,9 +208,12 @@ nlohmann::json Runtime::dump() {
     j["overlay"] = nullptr;
   }
   j["lang"] = options_.device.preferred_language.value_or("");
-  j["display"] = {{"W", tidy_unit(display_.W())},   {"H", tidy_unit(display_.H())},
-                  {"ox", tidy_unit(display_.ox())}, {"oy", tidy_unit(display_.oy())},
-                  {"isTablet", false},              {"GUIScale", 1}};
+  j["display"] = {{"W", tidy_unit(display_.W())},
+                  {"H", tidy_unit(display_.H())},
+                  {"ox", tidy_unit(display_.ox())},
+                  {"oy", tidy_unit(display_.oy())},
+                  {"isTablet", false},
+                  {"GUIScale", 1}};
   j["log"] = log_lines();
   j["root"] = dump_node(stage_);
   if (dump_extra) dump_extra(j);
@@ -255,7 +262,8 @@ int run_app(int argc, char** argv, const std::vector<std::string>& app_settings,
     if (start) start(runtime);
     runtime.run_turn();
     if (script) {
-      ScriptOutcome outcome = run_script(runtime, *script, *options->script == "-" ? "stdin" : *options->script);
+      ScriptOutcome outcome =
+          run_script(runtime, *script, *options->script == "-" ? "stdin" : *options->script);
       if (!outcome.ok) return 1;
       if (outcome.quit) return 0;
     }

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-double tidy_unit(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+double tidy_unit(float v) {
+  return std::round(static_cast<double>(v) * 1000.0) / 1000.0;
+}
 
 nlohmann::json dump_node(const Node& node) {
   nlohmann::json j = nlohmann::json::object();

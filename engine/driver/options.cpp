@@ -72,9 +72,8 @@ std::optional<std::string> parse_platform(std::string_view text) {
 // A language tag as a phone reports it: letters, digits, '-' and '_' ("zh-Hant-TW", "en_AU").
 bool valid_language_tag(std::string_view text) {
   if (text.empty() || text.size() > 35) return false;
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '_';
-  });
+  return std::all_of(text.begin(), text.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
 }
 
 bool readable_file(const fs::path& file) {
@@ -156,8 +155,8 @@ std::optional<Options> parse_options(int argc, char** argv,
 
     bool engine_flag = true;
     static const char* const kEngineFlags[] = {
-        "resources", "documents", "device", "model", "pixels", "platform", "api-level",
-        "language", "ca-file", "seed", "script", "share-popups", "ad-loads"};
+        "resources", "documents", "device", "model",  "pixels",       "platform", "api-level",
+        "language",  "ca-file",   "seed",   "script", "share-popups", "ad-loads"};
     if (std::find(std::begin(kEngineFlags), std::end(kEngineFlags), name) ==
         std::end(kEngineFlags)) {
       engine_flag = false;
@@ -222,7 +221,8 @@ std::optional<Options> parse_options(int argc, char** argv,
   if (api_level) options.device.api_level = *api_level;
   if (language) options.device.preferred_language = *language;
 
-  options.resources = resources ? *resources : binary_dir(argc > 0 ? argv[0] : nullptr) / "resources";
+  options.resources =
+      resources ? *resources : binary_dir(argc > 0 ? argv[0] : nullptr) / "resources";
   options.documents = documents ? *documents : default_documents_dir();
   return options;
 }

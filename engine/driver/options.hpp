@@ -20,18 +20,19 @@ struct Options {
   std::optional<std::string> script;  // a file, or "-" for standard input
   std::string ca_file;
   std::optional<uint64_t> seed;
-  bool share_popups = true;   // --share-popups yes|no: whether the share stand-in can show popups
-  bool ad_loads_succeed = true;  // --ad-loads yes|no
+  bool share_popups = true;  // --share-popups yes|no: whether the share stand-in can show popups
+  bool ad_loads_succeed = true;                 // --ad-loads yes|no
   std::map<std::string, std::string> settings;  // the app's overrides, by flag name without "--"
-  bool show_help = false;     // --help: print the usage and do nothing else
-  std::string title = "app";  // the window's title: the program's name
+  bool show_help = false;                       // --help: print the usage and do nothing else
+  std::string title = "app";                    // the window's title: the program's name
 };
 
 // Parses argv. `app_settings` are the flag names (without "--") the app accepts as
 // overrides. Returns nothing and prints why on standard error for a bad command line.
 // Flags take their value as the next argument or after "=" ("--seed=7"). A script file,
 // a CA file and an explicit resource directory must exist.
-std::optional<Options> parse_options(int argc, char** argv, const std::vector<std::string>& app_settings);
+std::optional<Options> parse_options(int argc, char** argv,
+                                     const std::vector<std::string>& app_settings);
 
 // What --help prints.
 std::string usage_text(const std::vector<std::string>& app_settings);

@@ -68,8 +68,9 @@ class Runner {
 
     if (verb == "wait" || verb == "settle") {
       auto ms = parse_ms(arg);
-      if (!ms) return fail(std::string(verb) + " needs a number of milliseconds, got \"" +
-                           std::string(arg) + "\"");
+      if (!ms)
+        return fail(std::string(verb) + " needs a number of milliseconds, got \"" +
+                    std::string(arg) + "\"");
       if (verb == "wait") {
         rt_.run_for(*ms);
       } else if (!rt_.settle(*ms)) {

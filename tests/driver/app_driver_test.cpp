@@ -167,7 +167,6 @@ TEST(AppDriver, AScriptWithoutQuitEndsWithItsLastLineAlsoFromStandardInput) {
   }
 }
 
-
 TEST(AppDriver, ResourcesAreFoundBesideTheBinaryByDefault) {
   const char* script = "wait 3000\ndump d.json\nquit\n";
   auto given = run_lumbora(script, {.args = {"--seed", "3"}});
@@ -177,7 +176,6 @@ TEST(AppDriver, ResourcesAreFoundBesideTheBinaryByDefault) {
   EXPECT_NE(first_named(given.dump(0), "panel"), nullptr) << "the seed results did not show";
   EXPECT_EQ(found.dump(0)["root"], given.dump(0)["root"]);
 }
-
 
 TEST(AppDriver, HelpListsTheEngineFlagsAndTheAppSettingsAndRunsNothing) {
   auto run = run_lumbora("dump d.json\n", {.args = {"--help"}});

@@ -48,10 +48,27 @@ TEST_F(OptionsTest, DefaultsWithoutFlags) {
 }
 
 TEST_F(OptionsTest, EveryFlagLandsInItsField) {
-  auto o = parse({"--headless", "--documents", "/tmp/docs", "--resources", "/tmp",
-                  "--platform", "android", "--api-level", "29", "--language", "zh-Hant-TW",
-                  "--ca-file", file.string(), "--seed=42", "--script", file.string(),
-                  "--share-popups", "no", "--ad-loads", "no", "--feed-base",
+  auto o = parse({"--headless",
+                  "--documents",
+                  "/tmp/docs",
+                  "--resources",
+                  "/tmp",
+                  "--platform",
+                  "android",
+                  "--api-level",
+                  "29",
+                  "--language",
+                  "zh-Hant-TW",
+                  "--ca-file",
+                  file.string(),
+                  "--seed=42",
+                  "--script",
+                  file.string(),
+                  "--share-popups",
+                  "no",
+                  "--ad-loads",
+                  "no",
+                  "--feed-base",
                   "https://127.0.0.1:8443"});
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
@@ -112,7 +129,7 @@ TEST_F(OptionsTest, BadCommandLinesAreRefusedWithAReason) {
     SCOPED_TRACE(c.args.front());
     ::testing::internal::CaptureStderr();
     auto o = parse(c.args, c.args.front() == "--feed-base" ? std::vector<std::string>{}
-                                                             : std::vector<std::string>{"feed-base"});
+                                                           : std::vector<std::string>{"feed-base"});
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(o);
     EXPECT_NE(err.find(c.says), std::string::npos) << err;

@@ -88,9 +88,9 @@ TEST_F(Script, TapTouchesTheCentreOfEachKindOfTarget) {
     const char* node;
     engine::Point at;
   } cases[] = {
-      {"name=box", "box", {120, 230}},           // the group's offset counts
+      {"name=box", "box", {120, 230}},  // the group's offset counts
       {"image=logo/powerball.png", "logo", {50, 60}},
-      {"text=Draw #12", "label", {200, 400}},    // "#12" is part of a text, not an index
+      {"text=Draw #12", "label", {200, 400}},  // "#12" is part of a text, not an index
       {"55.5,61", "logo", {55.5f, 61}},
   };
   for (const auto& c : cases) {
@@ -122,7 +122,9 @@ TEST_F(Script, NameMatchesTheKthVisibleInTreeOrderOrElseTheTopmost) {
   struct Case {
     const char* target;
     const char* node;
-  } cases[] = {{"name=ball#1", "first"}, {"name=ball#2", "second"}, {"name=ball#3", "third"},
+  } cases[] = {{"name=ball#1", "first"},
+               {"name=ball#2", "second"},
+               {"name=ball#3", "third"},
                {"name=ball", "third"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
@@ -155,10 +157,11 @@ TEST_F(Script, ATargetThatMatchesNothingStopsTheScriptWithItsLine) {
 }
 
 TEST_F(Script, MalformedCommandsAreErrors) {
-  const char* lines[] = {"wait",          "wait -5",        "wait soon",   "settle",
-                         "tap",           "tap somewhere",  "drag 1,2 3,4", "drag 1,2 3,4 x",
-                         "drag a 3,4 10", "drag 1,2 3,4 5 6", "key",       "shake hard",
-                         "quit now",      "dump",           "screenshot",  "fly 10"};
+  const char* lines[] = {
+      "wait",          "wait -5",      "wait soon",      "settle",        "tap",
+      "tap somewhere", "drag 1,2 3,4", "drag 1,2 3,4 x", "drag a 3,4 10", "drag 1,2 3,4 5 6",
+      "key",           "shake hard",   "quit now",       "dump",          "screenshot",
+      "fly 10"};
   for (const char* line : lines) {
     auto outcome = run(std::string(line) + "\n");
     EXPECT_FALSE(outcome.ok) << line;
@@ -303,7 +306,6 @@ TEST_F(Script, ScreenshotWritesAPngOfTheDevicePixels) {
   EXPECT_FALSE(outcome.ok) << "a screenshot that cannot be written is an error";
 }
 
-
 // A local port that accepts connections (the kernel completes them) and never answers.
 class SilentServer {
  public:
@@ -353,7 +355,6 @@ TEST_F(Script, SettleGivesUpAfterItsTimeAndSaysSo) {
   EXPECT_LT(took, std::chrono::seconds(10));
   EXPECT_NE(engine::log_lines().back().find("still in flight"), std::string::npos);
 }
-
 
 TEST_F(Script, ATargetOutOfViewIsAnErrorNotAMissedTouch) {
   auto& list = rt.scene_layer().add<engine::Group>();

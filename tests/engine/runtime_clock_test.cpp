@@ -77,7 +77,8 @@ TEST_F(RuntimeClock, ChainedAndRepeatingTimersKeepExactTimes) {
     if (chain.size() < 4) rt.timers().after(100, step);
   };
   rt.timers().after(100, step);
-  rt.timers().every(250, [&] { repeat.push_back(rt.now_us()); }, {}, 3);
+  rt.timers().every(
+      250, [&] { repeat.push_back(rt.now_us()); }, {}, 3);
   rt.advance(2000);
   EXPECT_EQ(chain, (std::vector<int64_t>{100000, 200000, 300000, 400000}));
   EXPECT_EQ(repeat, (std::vector<int64_t>{250000, 500000, 750000}));

@@ -28,11 +28,11 @@
 namespace testing_support {
 
 struct AppRunOptions {
-  std::vector<std::string> args = {};   // extra flags, e.g. {"--device", "ipad", "--seed", "7"}
-  std::filesystem::path documents = {}; // empty: a fresh documents folder inside the run's folder
-  bool headless = true;            // adds --headless
-  bool add_resources = true;       // adds --resources build/resources
-  bool script_on_stdin = false;    // passes --script - and feeds the script on standard input
+  std::vector<std::string> args = {};    // extra flags, e.g. {"--device", "ipad", "--seed", "7"}
+  std::filesystem::path documents = {};  // empty: a fresh documents folder inside the run's folder
+  bool headless = true;                  // adds --headless
+  bool add_resources = true;             // adds --resources build/resources
+  bool script_on_stdin = false;          // passes --script - and feeds the script on standard input
   // The results server (--feed-base). By default a closed local port, so that no run reaches
   // the internet; a --feed-base in `args` wins.
   std::string feed_base = "https://127.0.0.1:9";
@@ -45,13 +45,13 @@ AppRun run_lumbora(std::string_view script, const AppRunOptions& options);
 
 class AppRun {
  public:
-  int exit_code = -1;        // the app's exit status; -1 if it was killed or died on a signal
-  std::string stdout_text;   // what it wrote on standard output
-  std::string stderr_text;   // what it wrote on standard error (its log is echoed there)
+  int exit_code = -1;       // the app's exit status; -1 if it was killed or died on a signal
+  std::string stdout_text;  // what it wrote on standard output
+  std::string stderr_text;  // what it wrote on standard error (its log is echoed there)
   std::vector<nlohmann::json> dumps;  // each dump in script order (null if it was not written)
   std::vector<std::filesystem::path> screenshots;  // each screenshot's path, in script order
-  std::filesystem::path folder;     // the run's temporary folder
-  std::filesystem::path documents;  // the documents folder the app used
+  std::filesystem::path folder;                    // the run's temporary folder
+  std::filesystem::path documents;                 // the documents folder the app used
 
   // The i-th dump; fails the test (and returns null) when there is none.
   const nlohmann::json& dump(size_t i = 0) const;
