@@ -1,5 +1,6 @@
 # Tests that need a real window. They run under Xvfb (xvfb-run -a) and are left out of the
-# sanitizer run: the GL stack under Xvfb is not ours to instrument.
+# sanitizer run: the GL stack under Xvfb is not ours to instrument. They hold the "xvfb" lock:
+# xvfb-run -a picks its display number racily when two start at once.
 set(LUMBORA_XVFB xvfb-run -a -s "-screen 0 1280x1024x24")
 
 # The same script in a window and headless gives screenshots that match closely.
@@ -7,7 +8,8 @@ add_test(NAME window_matches_headless
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/window_vs_headless.sh $<TARGET_FILE:lumbora>
                  ${CMAKE_CURRENT_SOURCE_DIR}/window/compare.script
                  ${CMAKE_CURRENT_BINARY_DIR}/window-compare)
-set_tests_properties(window_matches_headless PROPERTIES LABELS "window;nosanitize" TIMEOUT 120)
+set_tests_properties(window_matches_headless PROPERTIES LABELS "window;nosanitize" TIMEOUT 120
+                     RESOURCE_LOCK xvfb)
 
 # SDL events sent to a real window reach the tree as touches, wheel turns, keys and exit.
 file(GLOB WINDOW_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/window/*.cpp)
@@ -17,5 +19,6 @@ if(WINDOW_TEST_SOURCES)
   target_link_libraries(window_tests PRIVATE lumbora_engine SDL2::SDL2 lumbora_test_support
                                              GTest::gtest_main)
   add_test(NAME window_input COMMAND ${LUMBORA_XVFB} $<TARGET_FILE:window_tests>)
-  set_tests_properties(window_input PROPERTIES LABELS "window;nosanitize" TIMEOUT 120)
+  set_tests_properties(window_input PROPERTIES LABELS "window;nosanitize" TIMEOUT 120
+                     RESOURCE_LOCK xvfb)
 endif()
