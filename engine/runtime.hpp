@@ -67,8 +67,9 @@ class Runtime {
   double now_ms() const { return now_us_ / 1000.0; }
 
   // One turn of the event loop at the clock's current time: input, network completions,
-  // due timers, tweens, the frame tick when one is due, table updates, drawing (window only),
-  // then the removed nodes are destroyed.
+  // due timers, tweens, the frame tick when one is due (every node's on_frame, every
+  // emitter's particles, the frame listeners), layout, drawing (window only), then the
+  // removed nodes are destroyed. Frame ticks fall at k × 1000/60 ms (frame_time_us).
   void run_turn();
   // Headless: lets `ms` of virtual time pass, running everything due in order.
   void advance(double ms);
@@ -129,7 +130,9 @@ bool has_runtime();
 
 // Runs an app: parses the command line, creates the runtime (window or headless), calls
 // `start`, then runs the loop until quit — driven by the script when one is given.
-// Returns the process exit code.
+// Returns the process exit code: 0 when the run ended normally (a quit, the window closed, or
+// the script's last line when headless), 1 when the script failed (see run_script) or no window
+// could be opened, 2 for a bad command line.
 int run_app(int argc, char** argv, const std::vector<std::string>& app_settings,
             const std::function<void(Runtime&)>& start);
 
