@@ -1,6 +1,7 @@
 #include "engine/driver/script.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -68,9 +69,10 @@ class Runner {
 
     if (verb == "wait" || verb == "settle") {
       auto ms = parse_ms(arg);
-      if (!ms)
+      if (!ms) {
         return fail(std::string(verb) + " needs a number of milliseconds, got \"" +
                     std::string(arg) + "\"");
+      }
       if (verb == "wait") {
         rt_.run_for(*ms);
       } else if (!rt_.settle(*ms)) {
@@ -137,13 +139,13 @@ class Runner {
       return std::nullopt;
     }
     Rect r = node->stage_bounds();
-    std::optional<Point> point = Point{r.x + r.w / 2, r.y + r.h / 2};
+    Point point{r.x + r.w / 2, r.y + r.h / 2};
     const Display& d = rt_.display();
     Rect screen{-d.ox(), -d.oy(), d.W() + 2 * d.ox(), d.H() + 2 * d.oy()};
     // A touch there would reach something else, or nothing: say so rather than miss.
-    if (!in_view(*node, *point, screen)) {
-      fail(describe(*target) + " is out of view (its centre " + std::to_string(point->x) + "," +
-           std::to_string(point->y) + " is off the screen or clipped away)");
+    if (!in_view(*node, point, screen)) {
+      fail(describe(*target) + " is out of view (its centre " + std::to_string(point.x) + "," +
+           std::to_string(point.y) + " is off the screen or clipped away)");
       return std::nullopt;
     }
     return point;
