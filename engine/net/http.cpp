@@ -8,6 +8,7 @@
 #include <list>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -90,6 +91,8 @@ struct HttpClient::Impl {
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, settings.idle_timeout_s);
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.max_body_bytes));
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    // Ending the client must not wait for a name lookup that may take seconds.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
   }
 
   // Worker thread: moves queued requests into the multi handle, runs transfers, and posts
@@ -161,7 +164,8 @@ struct HttpClient::Impl {
   std::mutex mutex;  // guards queued and finished: the only state both threads touch
   std::condition_variable ready;
   std::deque<std::unique_ptr<Request>> queued;
-  std::deque<Finished> finished;
+  std::vector<Finished> finished;
+  std::vector<Finished> delivering;  // main thread only
 
   std::list<std::unique_ptr<Request>> active;  // worker thread only
   size_t in_flight = 0;                        // main thread only
@@ -185,9 +189,11 @@ void HttpClient::get(std::string url, Completion completion, Guard owner) {
 }
 
 size_t HttpClient::deliver_completions() {
-  std::deque<Impl::Finished> batch;
+  // The batch buffer is kept between turns, so a turn with nothing to deliver allocates nothing.
+  std::vector<Impl::Finished>& batch = impl_->delivering;
   {
     std::lock_guard lock(impl_->mutex);
+    if (impl_->finished.empty()) return 0;
     batch.swap(impl_->finished);
   }
   size_t ran = 0;
@@ -198,6 +204,7 @@ size_t HttpClient::deliver_completions() {
       ++ran;
     }
   }
+  batch.clear();
   return ran;
 }
 

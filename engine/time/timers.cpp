@@ -44,7 +44,10 @@ Timers::Timers() : impl_(std::make_unique<Impl>()) {}
 Timers::~Timers() = default;
 
 TimerId Timers::after(double ms, std::function<void()> fn, Guard owner) {
-  int64_t delay = std::max<int64_t>(0, to_us(ms));
+  // Scheduled from inside a timer, "now" means the next microsecond: a callback that keeps
+  // rescheduling itself with no delay must not pin fire_due.
+  const int64_t least = impl_->firing != 0 ? 1 : 0;
+  int64_t delay = std::max<int64_t>(least, to_us(ms));
   return impl_->add(now_us_ + delay, std::move(fn), std::move(owner), 0, 1);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,21 @@ TEST(Timers, CancelAndDeadOwnersStopThem) {
   EXPECT_EQ(repeats, 2);
   EXPECT_EQ(once, 0);
   EXPECT_EQ(timers.size(), 0u);
+}
+
+TEST(Timers, ZeroDelayRescheduledFromItsOwnCallbackRunsLaterNotForever) {
+  Timers timers;
+  int runs = 0;
+  std::function<void()> again = [&] {
+    ++runs;
+    timers.after(0, again);
+  };
+  timers.after(0, again);
+  timers.fire_due(0);
+  EXPECT_EQ(runs, 1);
+  timers.fire_due(3);  // one microsecond apart
+  EXPECT_EQ(runs, 4);
+  EXPECT_EQ(timers.next_due_us(), 4);
 }
 
 TEST(Tweens, MoveOpacityAndPositionExactlyOnTheClock) {
