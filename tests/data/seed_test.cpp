@@ -30,10 +30,25 @@ const Shape kShapes[] = {
     {7, 1, 80, 0, 0, {}, 200, 0},
 };
 
-json load(std::string_view file) {
-  auto bytes = data_tests::slurp(data_tests::seed_dir() / file);
+json load(std::string_view file, const std::filesystem::path& dir = data_tests::seed_dir()) {
+  auto bytes = data_tests::slurp(dir / file);
   EXPECT_TRUE(bytes) << file;
   return bytes ? json::parse(*bytes, nullptr, false) : json();
+}
+
+// The data set the local results server answers with by default (the generator's --newer run).
+std::filesystem::path server_data_dir() {
+  return testing_support::binary_dir() / "tools" / "results_server" / "data";
+}
+
+// "1,071,795.72" in cents.
+int64_t cents(const json& v) {
+  std::string s = v.is_string() ? v.get<std::string>() : "";
+  std::erase(s, ',');
+  const size_t dot = s.find('.');
+  EXPECT_TRUE(dot != std::string::npos && dot + 3 == s.size()) << v;
+  if (dot == std::string::npos || dot + 3 != s.size()) return -1;
+  return std::stoll(s.substr(0, dot)) * 100 + std::stoll(s.substr(dot + 1));
 }
 
 // A JSON string of decimal digits, as the results server sends numbers.
@@ -116,27 +131,36 @@ TEST(Seeds, DrawsHaveTheShapeOfTheirGame) {
 }
 
 TEST(Seeds, PrizesHaveEachGamesDivisions) {
-  bool spaced_sign = false, without_supps = false;
-  for (const Shape& s : kShapes) {
-    const data::GameEntry& g = *data::game(s.code);
-    if (!g.has_prizes()) continue;
-    SCOPED_TRACE(g.prize_cache);
-    const json prizes = load(g.prize_cache);
-    ASSERT_TRUE(prizes.is_array());
-    ASSERT_EQ(prizes.size(), s.divisions);
-    for (size_t i = 0; i < prizes.size(); ++i) {
-      const json& p = prizes[i];
-      EXPECT_EQ(digits(p["prize_index"]), static_cast<int>(i) + 1);
-      digits(p["winners"]);
-      digits(p["comb_win"]);
-      EXPECT_TRUE(p["div_prize"].is_string());
-      ASSERT_TRUE(p["comb_sign"].is_string());
-      spaced_sign |= p["comb_sign"].get<std::string>().find(' ') != std::string::npos;
-      without_supps |= !p.contains("comb_supps");
+  // The seeds, and the newer data the local server answers with.
+  for (const auto& dir : {data_tests::seed_dir(), server_data_dir()}) {
+    SCOPED_TRACE(dir.string());
+    bool spaced_sign = false, without_supps = false;
+    for (const Shape& s : kShapes) {
+      const data::GameEntry& g = *data::game(s.code);
+      if (!g.has_prizes()) continue;
+      SCOPED_TRACE(g.prize_cache);
+      const json prizes = load(g.prize_cache, dir);
+      ASSERT_TRUE(prizes.is_array());
+      ASSERT_EQ(prizes.size(), s.divisions);
+      int64_t above = 0;  // dividend of the last division above that paid out
+      for (size_t i = 0; i < prizes.size(); ++i) {
+        const json& p = prizes[i];
+        EXPECT_EQ(digits(p["prize_index"]), static_cast<int>(i) + 1);
+        digits(p["winners"]);
+        digits(p["comb_win"]);
+        const int64_t prize = cents(p["div_prize"]);
+        if (above > 0) {
+          EXPECT_LT(prize, above) << "division " << i + 1 << " pays more than one above it";
+        }
+        if (prize > 0) above = prize;
+        ASSERT_TRUE(p["comb_sign"].is_string());
+        spaced_sign |= p["comb_sign"].get<std::string>().find(' ') != std::string::npos;
+        without_supps |= !p.contains("comb_supps");
+      }
     }
+    EXPECT_TRUE(spaced_sign);
+    EXPECT_TRUE(without_supps);
   }
-  EXPECT_TRUE(spaced_sign);
-  EXPECT_TRUE(without_supps);
 }
 
 TEST(Seeds, HotNumbersAreCountedFromTheDraws) {

@@ -183,6 +183,7 @@ void write_game(const Game& g, int newer, const std::filesystem::path& out) {
   if (!g.prize_file.empty()) {
     Rng rng{static_cast<uint64_t>(shown.front().number) * 7919 + static_cast<uint64_t>(g.code)};
     records.clear();
+    int64_t above = 0;  // the dividend of the last division above that paid out
     for (size_t i = 0; i < g.divisions.size(); ++i) {
       const Division& div = g.divisions[i];
       int winners =
@@ -191,6 +192,9 @@ void write_game(const Game& g, int newer, const std::filesystem::path& out) {
           div.prize_cents / 4 * 3 +
           static_cast<int64_t>(rng.next() % static_cast<uint64_t>(div.prize_cents / 2 + 1));
       if (i == 0 && winners == 0) prize = 0;
+      // Typical dividends of neighbouring divisions overlap; a lower division never pays more.
+      if (above > 0 && prize >= above) prize = above * 3 / 4;
+      if (prize > 0) above = prize;
       int sa = winners / 12 + (winners > 0 && rng.between(0, 3) == 0 ? 1 : 0);
       std::string s = "{\"draw_no\":" + quoted(shown.front().number) +
                       ",\"prize_index\":" + quoted(static_cast<int64_t>(i + 1)) +
