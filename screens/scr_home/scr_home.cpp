@@ -1,5 +1,7 @@
 #include "screens/scr_home/scr_home.hpp"
 
+#include <algorithm>
+
 #include "app/myapp.hpp"
 #include "data/catalogue.hpp"
 #include "data/image_names.hpp"
@@ -22,6 +24,14 @@ constexpr float kBallStep = 31;  // 1 unit between neighbouring balls
 constexpr float kPad = 4;        // inner margin of a panel
 
 constexpr float kScrollTop = 60, kScrollBottom = 50;
+
+// Width and height of each game's logo artwork, in code order (the prize overlays draw the
+// logos of games 1 to 6 at these sizes).
+struct LogoArt {
+  float w, h;
+};
+constexpr LogoArt kLogoArt[] = {{120, 60}, {60, 40}, {50, 40}, {60, 40},
+                                {50, 40},  {70, 40}, {60, 40}};
 
 bool is_keno(const data::GameEntry& game) {
   return game.main_count == 20;
@@ -86,15 +96,18 @@ float HomeScene::build_panel(engine::Group& content, const data::GameEntry& game
   // Logo at the left; the draw lines right of it; the balls below (Keno: right of the logo).
   const bool keno = is_keno(game);
   const bool one_line = game.draw_type == 1;  // Powerball: number and date share a line
-  const float logo_w = one_line ? 50 : 60;
-  const float logo_h = one_line ? 30 : (height < 100 ? 36 : 40);
-  auto& logo = panel.add<engine::ImageNode>(std::string(game.logo), logo_w, logo_h);
+  // The logo keeps its artwork's proportions, fitted and centred in the space at the left.
+  const float box_w = one_line ? 50 : 60;
+  const float box_h = one_line ? 30 : (height < 100 ? 36 : 40);
+  const LogoArt art = kLogoArt[game.draw_type - 1];
+  const float fit = std::min(box_w / art.w, box_h / art.h);
+  auto& logo = panel.add<engine::ImageNode>(std::string(game.logo), art.w * fit, art.h * fit);
   logo.name = "logo";
   logo.anchor_x = logo.anchor_y = 0;
-  logo.x = kPad + 2;
-  logo.y = kPad + 2;
+  logo.x = kPad + 2 + (box_w - logo.w) / 2;
+  logo.y = kPad + 2 + (box_h - logo.h) / 2;
 
-  const float text_left = logo.x + logo_w + 6;
+  const float text_left = kPad + 2 + box_w + 6;
   auto& number =
       add_line(panel, draw_number_line(record), "draw_number", kRed, text_left, kPad + 1);
   if (one_line) {

@@ -7,10 +7,12 @@
 #include "app/myapp.hpp"
 #include "data/catalogue.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/png.hpp"
 #include "engine/widgets/button.hpp"
 #include "engine/widgets/scroll_view.hpp"
 #include "screens/scr_home/scr_home.hpp"
 #include "tests/screens/home_support.hpp"
+#include "tests/support/paths.hpp"
 
 namespace home_test {
 namespace {
@@ -42,7 +44,17 @@ TEST_F(LastDraw, SevenPanelsInCodeOrderWithTheirHeightsAndGaps) {
     EXPECT_FLOAT_EQ(b.w, 316);
     EXPECT_FLOAT_EQ(b.x, 2);
     expected_top += heights[i] + 5;
+    // The logo at the left, left of the draw number, with its artwork's proportions.
+    const auto& logo = find_one(*panels[i], "logo");
     EXPECT_EQ(image_of(*panels[i]), data::game(static_cast<int>(i) + 1)->logo);
+    const auto art = engine::render::load_pixels(testing_support::resource_dir() /
+                                                 std::string(image_of(*panels[i])));
+    ASSERT_TRUE(art.has_value());
+    const engine::Rect l = logo.stage_bounds();
+    EXPECT_NEAR(l.w / l.h, static_cast<float>(art->w) / art->h, 0.01f);
+    EXPECT_GE(l.w, 40);
+    EXPECT_LT(l.x, b.x + 20);
+    EXPECT_LE(l.right(), find_one(*panels[i], "draw_number").stage_bounds().x);
     // Everything the panel shows lies inside its frame.
     const engine::Rect all = panels[i]->stage_bounds();
     EXPECT_GE(all.x, b.x);
