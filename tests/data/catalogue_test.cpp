@@ -73,6 +73,32 @@ TEST(GameCatalogue, EveryGameHasTheValuesTheScreensUse) {
   }
 }
 
+TEST(GameCatalogue, ShareNamePrizeBallsFavouriteListsAndLimitMessages) {
+  struct Row {
+    int code;
+    std::string_view share_name, prize_supps_ball, fav_check_list, limit_message_key;
+  };
+  const Row rows[] = {
+      {1, "Powerball", "images/blue_circle.png", "check_fav_lotto_draw",
+       "Select more than 6 numbers"},
+      {2, "", "images/blue_circle.png", "check_fav_lotto_draw", "Select more than 6 numbers"},
+      {3, "", "images/blue_circle.png", "check_fav_lotto_draw", "Select more than 7 numbers"},
+      {4, "", "images/blue_circle.png", "check_fav_lotto_draw", "Select more than 6 numbers"},
+      {5, "", "", "check_fav_lotto_draw", ""},  // digits come from a lucky pick only
+      {6, "", "images/blue_circle.png", "", ""},
+      {7, "", "", "check_fav_keno_draw", "Select more than 10 numbers"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.code);
+    const data::GameEntry& g = *game(r.code);
+    EXPECT_EQ(g.share_name, r.share_name);
+    EXPECT_EQ(g.prize_supps_ball, r.prize_supps_ball);
+    EXPECT_EQ(g.fav_check_list, r.fav_check_list);
+    EXPECT_EQ(g.limit_message_key, r.limit_message_key);
+  }
+  EXPECT_EQ(game(6)->save_failure_key, "");  // Pools is never saved
+}
+
 TEST(GameCatalogue, CodesOutsideOneToSevenHaveNoEntry) {
   for (int code : {-1, 0, 8, 100}) EXPECT_EQ(game(code), nullptr) << code;
   ASSERT_EQ(data::games().size(), 7u);
