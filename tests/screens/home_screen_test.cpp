@@ -99,6 +99,7 @@ TEST_F(LastDraw, EachPanelShowsTheLatestDrawAsDelivered) {
     EXPECT_LT(number.color.g, 0.2f);
     EXPECT_EQ(date.color, engine::Color::black());
     EXPECT_EQ(number.font_size(), 14);
+    EXPECT_EQ(date.font_size(), 14);
 
     const auto balls = find_all(p, "ball");
     ASSERT_EQ(balls.size(), static_cast<size_t>(c.yellow + c.extra));
@@ -108,6 +109,9 @@ TEST_F(LastDraw, EachPanelShowsTheLatestDrawAsDelivered) {
       const engine::Rect b = dynamic_cast<const engine::Group&>(ball).child(0).stage_bounds();
       EXPECT_FLOAT_EQ(b.w, 30);
       EXPECT_FLOAT_EQ(b.h, 30);
+      const auto& label = dynamic_cast<const engine::TextNode&>(find_one(ball, "ball_number"));
+      EXPECT_EQ(label.font_size(), 14);
+      EXPECT_EQ(label.color, engine::Color::black());
     }
     EXPECT_EQ(find_all(p, "btn_prize").size(), c.code == 7 ? 0u : 1u);
     EXPECT_EQ(find_all(p, "btn_share").size(), c.code == 1 ? 1u : 0u);

@@ -174,6 +174,31 @@ TEST_F(PrizeOverlays, OneRowPerRecordTwentyFiveUnitsApart) {
   }
   EXPECT_FLOAT_EQ(rows[8]->stage_bounds().y - headings_top, 225);
 
+  // Type: the draw line 14-point, number red and date black; the ball numbers black 14-point;
+  // headings and row values black 12-point, the division label blue.
+  auto style = [](const engine::Node& node) {
+    const auto& t = dynamic_cast<const engine::TextNode&>(node);
+    return std::pair{t.font_size(), t.color};
+  };
+  const engine::Color black = engine::Color::black();
+  const auto [number_size, number_color] = style(find_one(view, "draw_number"));
+  EXPECT_EQ(number_size, 14);
+  EXPECT_GT(number_color.r, 0.8f);
+  EXPECT_LT(number_color.g, 0.2f);
+  EXPECT_LT(number_color.b, 0.2f);
+  EXPECT_EQ(style(find_one(view, "draw_date")), std::pair(14.f, black));
+  for (const auto* label : find_all(view, "ball_number"))
+    EXPECT_EQ(style(*label), std::pair(14.f, black));
+  for (const auto* heading : find_all(view, "heading"))
+    EXPECT_EQ(style(*heading), std::pair(12.f, black));
+  for (const char* cell : {"div_prize", "winners", "comb_win", "comb_sign", "comb_supps"})
+    EXPECT_EQ(style(find_one(*rows[0], cell)), std::pair(12.f, black)) << cell;
+  const auto [index_size, index_color] = style(find_one(*rows[0], "prize_index"));
+  EXPECT_EQ(index_size, 12);
+  EXPECT_GT(index_color.b, 0.8f);
+  EXPECT_LT(index_color.r, 0.2f);
+  EXPECT_LT(index_color.g, 0.2f);
+
   const auto& third = *rows[2];
   EXPECT_EQ(text(&find_one(third, "prize_index")), "Div. 3");
   EXPECT_EQ(text(&find_one(third, "div_prize")), "8,721.62");
