@@ -1,5 +1,6 @@
 // The seed cache files shipped with the app fit the catalogue: shapes, ranges, order.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <map>
@@ -195,12 +196,14 @@ TEST(Seeds, HotNumbersAreCountedFromTheDraws) {
 
 namespace {
 
+std::string seedgen_command(const std::filesystem::path& out, const std::string& extra = "") {
+  return "'" + (testing_support::binary_dir() / "tools" / "seedgen" / "lumbora-seedgen").string() +
+         "' '" + out.string() + "'" + extra;
+}
+
 TEST(Seeds, TheCommittedFilesAreWhatTheGeneratorWrites) {
   data_tests::TempDir out;
-  const std::string cmd =
-      "'" + (testing_support::binary_dir() / "tools" / "seedgen" / "lumbora-seedgen").string() +
-      "' '" + out.path().string() + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ASSERT_EQ(std::system(seedgen_command(out.path()).c_str()), 0);
   size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
     SCOPED_TRACE(entry.path().filename().string());
@@ -209,6 +212,18 @@ TEST(Seeds, TheCommittedFilesAreWhatTheGeneratorWrites) {
     ++files;
   }
   EXPECT_EQ(files, 19u);
+}
+
+TEST(Seeds, TheGeneratorRefusesBadArgumentsAndWritesNothing) {
+  for (const char* bad :
+       {" --newer x", " --newer -1", " --newer ''", " --newer 3 4", " --older 3"}) {
+    SCOPED_TRACE(bad);
+    data_tests::TempDir out;
+    const int status = std::system((seedgen_command(out.path(), bad) + " 2>/dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+  }
 }
 
 }  // namespace

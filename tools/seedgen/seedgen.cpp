@@ -334,12 +334,19 @@ std::vector<Game> games() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--newer")) {
-    std::cerr << "usage: lumbora-seedgen OUT_DIR [--newer N]\n";
+  // N is a count of draws: whole, not negative, and small enough to stay in the calendar.
+  int newer = 0;
+  bool ok = argc == 2 || (argc == 4 && std::string(argv[2]) == "--newer");
+  if (ok && argc == 4) {
+    const std::string n = argv[3];
+    ok = !n.empty() && n.size() <= 4 && n.find_first_not_of("0123456789") == std::string::npos;
+    if (ok) newer = std::stoi(n);
+  }
+  if (!ok) {
+    std::cerr << "usage: lumbora-seedgen OUT_DIR [--newer N]   (N: 0 to 9999 draws)\n";
     return 2;
   }
   const std::filesystem::path out = argv[1];
-  const int newer = argc == 4 ? std::stoi(argv[3]) : 0;
   try {
     std::filesystem::create_directories(out);
     for (const Game& g : games()) write_game(g, g.code == 7 ? newer * 4 : newer, out);
