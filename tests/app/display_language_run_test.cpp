@@ -153,7 +153,15 @@ TEST(ShellExitDialog, CancelDuringLoadingKeepsTheLoadingScene) {
 
 namespace {
 
-TEST(ShellPlatform, StatusBarHiddenAndSystemBarsByPlatformAndApiLevel) {
+// Where the first log line that begins with `prefix` stands; the log's size when none does.
+size_t log_index(const nlohmann::json& dump, std::string_view prefix) {
+  const auto& log = dump.at("log");
+  for (size_t i = 0; i < log.size(); ++i)
+    if (std::string_view(log[i].get_ref<const std::string&>()).starts_with(prefix)) return i;
+  return log.size();
+}
+
+TEST(ShellPlatform, StatusBarHiddenAndSystemBarsByPlatformAndApiLevelInStartUpOrder) {
   struct Case {
     std::vector<std::string> args;
     const char* bars;
@@ -164,13 +172,25 @@ TEST(ShellPlatform, StatusBarHiddenAndSystemBarsByPlatformAndApiLevel) {
       {{"--platform", "iOS"}, "immersiveSticky"},
   };
   for (const auto& c : cases) {
-    auto run = run_offline("dump s.json\nquit\n", c.args);
+    auto run = run_offline("settle 5000\ndump s.json\nquit\n", c.args);
     ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
     const auto& d = run.dump();
     SCOPED_TRACE(c.bars);
     EXPECT_EQ(shell_test::count_log(d, "system: hide_status_bar"), 1u);
     EXPECT_EQ(shell_test::count_log(d, std::string("system: system_bars ") + c.bars), 1u);
     EXPECT_EQ(shell_test::count_log(d, "system: audio_mix ambient"), 1u);
+    // The steps that leave a trace, in start-up order: the status bar, the system bars, the
+    // audio mix, the language, the advertising service, and only then the feed requests of
+    // the loading scene.
+    const char* const order[] = {"system: hide_status_bar",
+                                 "system: system_bars",
+                                 "system: audio_mix",
+                                 " loc_lang :",
+                                 " lang :",
+                                 "ads: init ",
+                                 "Network error!"};
+    for (size_t i = 1; i < std::size(order); ++i)
+      EXPECT_LT(log_index(d, order[i - 1]), log_index(d, order[i])) << order[i];
   }
 }
 
