@@ -69,6 +69,7 @@ struct SceneManager::Impl {
   std::string current;
   std::string incoming;  // the scene a go_to is bringing in, shown from its create on
   std::unique_ptr<Scene> overlay;
+  bool overlay_leaving = false;  // the overlay's hide and destroy steps are running
   int busy = 0;
   std::optional<std::pair<std::string, SceneParams>> pending_go_to;
 
@@ -85,15 +86,21 @@ struct SceneManager::Impl {
     if (scene) destroy_at_end_of_turn(std::make_unique<DiscardedScene>(std::move(scene)));
   }
 
-  // Runs the destroy step and ends the view and everything tied to the visit.
+  // Runs the destroy step and ends the view and everything tied to the visit. The parked view
+  // is taken over before the step runs: the step may discard the scene's entry (and with it
+  // `parked`), and a scene already in its destroy step is not destroyed again.
   static void destroy_view(Scene& scene, std::unique_ptr<Group>& parked) {
-    if (!scene.view_) return;
+    if (!scene.view_ || scene.destroying_) return;
+    std::unique_ptr<Group> holder = std::move(parked);
+    Group* view = scene.view_;
+    scene.destroying_ = true;
     scene.destroy();
+    scene.destroying_ = false;
     scene.life_.end();
-    if (parked) {
-      destroy_at_end_of_turn(std::move(parked));
+    if (holder) {
+      destroy_at_end_of_turn(std::move(holder));
     } else {
-      scene.view_->remove_from_parent();
+      view->remove_from_parent();
     }
     scene.view_ = nullptr;
   }
@@ -223,6 +230,8 @@ void SceneManager::show_overlay(std::string_view name, OverlayOptions options) {
   ++d.busy;
   made->name_ = std::string(name);
   Scene& scene = *made;
+  // Opened from the leaving overlay's own hide steps: that one finishes them on its own.
+  Impl::discard(std::move(d.overlay));
   d.overlay = std::move(made);
 
   std::unique_ptr<Group> view;
@@ -254,14 +263,19 @@ void SceneManager::show_overlay(std::string_view name, OverlayOptions options) {
 
 void SceneManager::hide_overlay() {
   Impl& d = *impl_;
-  if (!d.overlay) return;
+  // Asked again from its own steps, the overlay is already on its way out.
+  if (!d.overlay || d.overlay_leaving) return;
+  ++d.busy;
+  d.overlay_leaving = true;
   Scene& scene = *d.overlay;
   scene.hide(Phase::Will);
   scene.hide(Phase::Did);
   std::unique_ptr<Group> none;
   Impl::destroy_view(scene, none);
-  // A step above may already have replaced or hidden it.
+  d.overlay_leaving = false;
+  // A step above may already have replaced it.
   if (d.overlay.get() == &scene) Impl::discard(std::move(d.overlay));
+  finish_change();
 }
 
 void SceneManager::remove_hidden() {

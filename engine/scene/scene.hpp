@@ -55,6 +55,7 @@ class Scene {
   friend class SceneManager;
   std::string name_;
   Group* view_ = nullptr;  // owned by the manager's layer while it exists
+  bool destroying_ = false;
   Lifetime life_;
 };
 
@@ -89,7 +90,8 @@ class SceneManager {
   // Opens an overlay over the current scene: create, show(Will), fade in over fade_ms,
   // show(Did) when the fade ends (at once for 0). Replaces an open overlay.
   void show_overlay(std::string_view name, OverlayOptions options = {});
-  // Hides and destroys the overlay at once: hide(Will), hide(Did), destroy.
+  // Hides and destroys the overlay at once: hide(Will), hide(Did), destroy. Asked again from
+  // those steps it does nothing; a go_to from them runs once the overlay is gone.
   void hide_overlay();
   // Discards every hidden scene: destroy (if it has a view) and delete the Scene object.
   void remove_hidden();

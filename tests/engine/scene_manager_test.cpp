@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -34,10 +35,14 @@ class Recorder : public Scene {
   }
   void hide(Phase p) override {
     log_.push_back(name() + (p == Phase::Will ? ":will-hide" : ":did-hide"));
+    if (p == Phase::Will && on_will_hide) on_will_hide(*this);
   }
-  void destroy() override { log_.push_back(name() + ":destroy"); }
+  void destroy() override {
+    log_.push_back(name() + ":destroy");
+    if (on_destroy) on_destroy(*this);
+  }
 
-  std::function<void(Recorder&)> on_create, on_will_show;
+  std::function<void(Recorder&)> on_create, on_will_show, on_will_hide, on_destroy;
 
  private:
   Log& log_;
@@ -308,6 +313,63 @@ TEST_F(SceneTest, AGoToFromInsideAStepRunsAfterTheChangeInProgress) {
 
   manager.go_to("nowhere");  // unknown: nothing changes
   EXPECT_EQ(manager.current_name(), "favourite");
+}
+
+// Steps that change scenes while a scene is leaving: every scene still goes through each of its
+// steps once, in order, and nothing is touched after it is gone (the sanitizer build checks).
+TEST_F(SceneTest, ChangesAskedForByALeavingSceneRunEachStepOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(Recorder&)> prize_will_hide;
+    Log expected;
+  };
+  const Case cases[] = {
+      {"an overlay that leaves for another screen as it hides",
+       [this](Recorder&) { manager.go_to("check"); },
+       {"prize:will-hide", "prize:did-hide", "prize:destroy", "home:will-hide", "check:create",
+        "check:will-show", "home:did-hide", "home:destroy", "check:did-show"}},
+      {"an overlay that closes itself again as it hides",
+       [this](Recorder&) { manager.hide_overlay(); },
+       {"prize:will-hide", "prize:did-hide", "prize:destroy"}},
+      {"an overlay that opens the next one as it hides",
+       [this](Recorder&) { manager.show_overlay("favourite"); },
+       {"prize:will-hide", "favourite:create", "favourite:will-show", "favourite:did-show",
+        "prize:did-hide", "prize:destroy"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (manager.current_name() != "home") manager.go_to("home");
+    manager.hide_overlay();
+    setup["prize"] = [&c](Recorder& s) { s.on_will_hide = c.prize_will_hide; };
+    manager.show_overlay("prize");
+    take();
+    manager.hide_overlay();
+    flush_removed_nodes();
+    EXPECT_EQ(take(), c.expected);
+  }
+  EXPECT_EQ(manager.overlay_name(), "favourite");
+  EXPECT_EQ(overlay_layer.size(), 1u);
+}
+
+TEST_F(SceneTest, DiscardingHiddenScenesFromADestroyStepDestroysOnce) {
+  setup["home"] = [this](Recorder& s) {
+    s.on_destroy = [this](Recorder&) { manager.remove_hidden(); };
+  };
+  for (bool recycle : {true, false}) {
+    SCOPED_TRACE(recycle ? "recycling" : "keeping hidden views");
+    manager.set_recycle_on_change(recycle);
+    manager.go_to("home");
+    take();
+    manager.go_to("check");
+    if (!recycle) manager.remove_hidden();
+    flush_removed_nodes();
+    Log steps = take();
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "home:destroy"), 1);
+    EXPECT_TRUE(manager.hidden_names().empty());
+    EXPECT_EQ(scene_layer.size(), 1u);
+    manager.go_to("favourite");  // home is made afresh on the next round
+    take();
+  }
 }
 
 TEST(SceneParams, KeepTextAndWholeNumbers) {
