@@ -138,6 +138,7 @@ void Runtime::advance(double ms) {
   while (!quit_) {
     int64_t next = next_frame_us_;
     if (auto due = timers_.next_due_us()) next = std::min(next, *due);
+    if (auto due = tweens_.next_due_us()) next = std::min(next, *due);
     if (next > target) break;
     now_us_ = std::max(now_us_, next);
     run_turn();
@@ -159,6 +160,7 @@ void Runtime::run_for(double ms) {
     if (now_us_ >= until) break;
     int64_t next = std::min(next_frame_us_, until);
     if (auto due = timers_.next_due_us()) next = std::min(next, *due);
+    if (auto due = tweens_.next_due_us()) next = std::min(next, *due);
     int64_t wait_us = next - (steady_us() - clock_origin_us_);
     if (wait_us <= 0) continue;
     if (http_->in_flight() > 0) {

@@ -71,7 +71,8 @@ class Runtime {
   // emitter's particles, the frame listeners), layout, drawing (window only), then the
   // removed nodes are destroyed. Frame ticks fall at k × 1000/60 ms (frame_time_us).
   void run_turn();
-  // Headless: lets `ms` of virtual time pass, running everything due in order.
+  // Headless: lets `ms` of virtual time pass, running everything due in order: a turn at each
+  // timer's time, each tween's start and end, and each frame tick.
   void advance(double ms);
   // Brings lazily built parts of the tree up to date (table rows); before a dump or a hit test.
   void update_layout();

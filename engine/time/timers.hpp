@@ -15,7 +15,9 @@ using TimerId = uint64_t;
 
 // The time of frame tick k (from 0) of the 60-per-second frame clock: k × 1000/60 ms, in
 // whole microseconds, rounded to nearest, so tick 60 falls exactly on 1 s.
-constexpr int64_t frame_time_us(uint64_t k) { return static_cast<int64_t>((k * 1000000 + 30) / 60); }
+constexpr int64_t frame_time_us(uint64_t k) {
+  return static_cast<int64_t>((k * 1000000 + 30) / 60);
+}
 
 // One-shot and repeating timers on the loop's clock. A timer whose owner is gone is dropped
 // without firing; a default Guard means "outlive every scene".
@@ -69,6 +71,9 @@ class Tweens {
   bool running(TweenId id) const;
   void set_now(int64_t now_us) { now_us_ = now_us; }  // loop side: the turn's time
   void advance(int64_t now_us);                       // loop side; also sets the time
+  // Loop side: the next time after the last advance at which a live tween starts moving or
+  // reaches its end, so that the loop runs a turn there.
+  std::optional<int64_t> next_due_us() const;
   size_t size() const;
 
   struct Impl;

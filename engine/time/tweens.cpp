@@ -123,6 +123,18 @@ void Tweens::advance(int64_t now_us) {
   d.sweep();
 }
 
+std::optional<int64_t> Tweens::next_due_us() const {
+  std::optional<int64_t> next;
+  for (const auto& t : impl_->tweens) {
+    if (t->finished || !t->alive.alive()) continue;
+    const bool waiting = !t->started && t->begin_us > now_us_;
+    const int64_t due = waiting ? t->begin_us : t->begin_us + t->length_us;
+    // One of no length made since the last pass is done in the next turn, whenever that is.
+    if (due > now_us_ && (!next || due < *next)) next = due;
+  }
+  return next;
+}
+
 size_t Tweens::size() const {
   return static_cast<size_t>(std::count_if(
       impl_->tweens.begin(), impl_->tweens.end(),

@@ -117,6 +117,33 @@ TEST_F(RuntimeClock, TweenIsExactlyWhereItsTimeSaysWhenAnAdvanceEnds) {
   EXPECT_TRUE(done);
 }
 
+TEST_F(RuntimeClock, TweensStartAndEndAtTheirOwnTimesBetweenFrames) {
+  std::vector<Happening> seen;
+  auto note = [&](std::string what) { seen.push_back({std::move(what), rt.now_us()}); };
+  auto& rect = rt.scene_layer().add<engine::RectNode>(10, 10);
+  rect.x = 0;
+  engine::TweenSpec fade;
+  fade.alpha = 0.f;
+  fade.ms = 10;
+  fade.on_complete = [&] { note("faded"); };
+  rt.tweens().to(rect, std::move(fade));
+  // Starts at 20 ms from where the node is then (x = 0), not from where a timer moves it later.
+  engine::TweenSpec move;
+  move.x = 100.f;
+  move.delay_ms = 20;
+  move.ms = 5;
+  move.on_complete = [&] { note("moved"); };
+  rt.tweens().to(rect, std::move(move));
+  rt.timers().after(12, [&] { note("t12"); });
+  rt.timers().after(21, [&] { rect.x = 50; });
+
+  rt.advance(22.5);
+  EXPECT_NEAR(rect.x, 50.f, 1e-3);
+  rt.advance(17.5);
+  std::vector<Happening> expected = {{"faded", 10000}, {"t12", 12000}, {"moved", 25000}};
+  EXPECT_EQ(seen, expected);
+}
+
 TEST_F(RuntimeClock, NodesGetTheirFrameHookAndParticlesMoveWithFrames) {
   struct Counter : engine::Group {
     int frames = 0;
