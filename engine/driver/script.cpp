@@ -107,7 +107,10 @@ class Runner {
     }
     if (verb == "dump") {
       if (arg.empty()) return fail("dump needs a file name");
-      std::string text = rt_.dump().dump(1) + "\n";
+      // A log line or text that is not valid UTF-8 (a server's error page, say) is written
+      // with U+FFFD in place of the bad bytes rather than ending the run.
+      std::string text =
+          rt_.dump().dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
       std::ofstream out{std::string(arg), std::ios::binary | std::ios::trunc};
       out << text;
       out.close();

@@ -293,6 +293,18 @@ TEST_F(Script, DumpShowsTheTreeInAbsoluteTopLeftCoordinates) {
   EXPECT_EQ(layers[0]["children"][1]["children"][0]["name"], "built_by_layout");
 }
 
+TEST_F(Script, DumpOfBytesThatAreNotUtf8StillWritesValidJson) {
+  rt.scene_layer().add<engine::TextNode>("Draw \xff\xfe", 12).name = "bad_text";
+  engine::log("server said \xc3(");
+  fs::path file = folder / "state.json";
+  ASSERT_TRUE(run("dump " + file.string() + "\nwait 10\n").ok);
+  std::ifstream in(file);
+  auto j = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(j.is_discarded());
+  EXPECT_EQ(j["root"]["children"][0]["children"][0]["text"], "Draw \uFFFD\uFFFD");
+  EXPECT_EQ(j["log"].back(), "server said \uFFFD(");
+}
+
 TEST_F(Script, ScreenshotWritesAPngOfTheDevicePixels) {
   rt.scene_layer().add<engine::RectNode>(100, 100, engine::Color::rgb255(255, 0, 0));
   fs::path file = folder / "shot.png";
