@@ -5,11 +5,18 @@
 #   otherhost.pem / otherhost.key  for another host name only, signed by the test CA
 #   unknown-ca.pem, untrusted.pem / untrusted.key  a second CA and a 127.0.0.1 certificate
 #                                  signed by it (a CA the app does not know)
-# Usage: tools/make-test-ca.sh OUT_DIR   (does nothing when OUT_DIR/ca.pem exists)
+# Usage: tools/make-test-ca.sh OUT_DIR   (does nothing while the certificates there are valid)
 set -euo pipefail
 out=${1:?usage: make-test-ca.sh OUT_DIR}
 mkdir -p "$out"
-[[ -f "$out/ca.pem" && -f "$out/untrusted.pem" ]] && exit 0
+# Kept while every certificate is valid for at least another day; otherwise made anew.
+still_valid() {
+  local f
+  for f in ca unknown-ca server otherhost untrusted; do
+    openssl x509 -checkend 86400 -noout -in "$out/$f.pem" >/dev/null 2>&1 || return 1
+  done
+}
+still_valid && exit 0
 cd "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -90,7 +90,6 @@ struct HttpClient::Impl {
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, settings.idle_timeout_s);
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.max_body_bytes));
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     // Ending the client must not wait for a name lookup that may take seconds.
     curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
   }
