@@ -69,6 +69,8 @@ void Input::touch(TouchPhase phase, Point pos, int finger) {
 
   if (phase == TouchPhase::Began) {
     if (claim.active) touch(TouchPhase::Cancelled, pos, finger);
+    // Rows a list builds lazily must exist before the finger is looked for among them.
+    layout_tree(stage_);
     for (auto& [node, alive] : candidates(stage_, pos, has_touch_handler)) {
       if (!alive.alive() || !node->on_touch || !node->effectively_visible()) continue;
       TouchEvent ev{TouchPhase::Began, pos, pos, node, finger};
@@ -114,6 +116,7 @@ Node* Input::focus(int finger) const {
 }
 
 void Input::wheel(Point pos, float units) {
+  layout_tree(stage_);
   for (auto& [node, alive] : candidates(stage_, pos, has_wheel_handler)) {
     if (alive.alive() && node->on_wheel && node->on_wheel(units)) return;
   }

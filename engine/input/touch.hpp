@@ -10,18 +10,19 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 struct TouchEvent {
   TouchPhase phase = TouchPhase::Began;
-  Point pos;     // absolute content units
-  Point start;   // where this touch began
+  Point pos;               // absolute content units
+  Point start;             // where this touch began
   Node* target = nullptr;  // the node receiving it
   int finger = 0;
 };
 
 class Group;
 
-// Delivers touches to the display tree: a press is hit-tested top-down on visible nodes
-// with a touch handler (the last drawn first); the first handler that returns true takes the
-// touch and receives its moves and its end or cancel. A modal node ends the walk: what lies
-// below it is not offered the touch. A group's clip limits where its children are hit.
+// Delivers touches to the display tree: the tree is laid out (layout_tree), then a press is
+// hit-tested top-down on visible nodes with a touch handler (the last drawn first); the first
+// handler that returns true takes the touch and receives its moves and its end or cancel. A
+// modal node ends the walk: what lies below it is not offered the touch. A group's clip limits
+// where its children are hit. The mouse wheel is offered the same way.
 // Fingers are 0 to 9; others are ignored.
 class Input {
  public:

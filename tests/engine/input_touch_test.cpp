@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -180,4 +181,28 @@ TEST_F(TouchTest, AnOwnerRemovedMidTouchGetsNothingMore) {
   input.touch(TouchPhase::Ended, {20, 20});
   EXPECT_EQ(events, (Log{"dialog:began"}));
   EXPECT_EQ(input.focus(), nullptr);
+}
+
+// A press and a wheel turn find what the tree holds once brought up to date: rows a list builds
+// lazily, between two frames, are hit like those built by the last frame.
+TEST_F(TouchTest, PressesAndWheelTurnsLayOutTheTreeBeforeTheHitTest) {
+  struct Lazy : Group {
+    std::function<void(Lazy&)> build;
+    void layout() override {
+      if (size() == 0) build(*this);
+    }
+  };
+  auto& list = stage.add<Lazy>();
+  list.build = [this](Lazy& self) {
+    auto& row = touchable(self, "row", 0, 0, 100, 40);
+    row.on_wheel = [this](float) {
+      events.push_back("row:wheel");
+      return true;
+    };
+  };
+
+  input.wheel({10, 10}, 40);
+  input.touch(TouchPhase::Began, {10, 10});
+  input.touch(TouchPhase::Ended, {10, 10});
+  EXPECT_EQ(events, (Log{"row:wheel", "row:began", "row:ended"}));
 }
