@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <charconv>
+#include <deque>
 
 #include "engine/core/log.hpp"
 #include "engine/runtime.hpp"
@@ -71,7 +72,8 @@ struct SceneManager::Impl {
   std::unique_ptr<Scene> overlay;
   bool overlay_leaving = false;  // the overlay's hide and destroy steps are running
   int busy = 0;
-  std::optional<std::pair<std::string, SceneParams>> pending_go_to;
+  // Changes asked for while another runs (from a scene's step), in the order asked.
+  std::deque<std::function<void()>> pending;
 
   Impl(Group& s, Group& o, Tweens* t) : scene_layer(s), overlay_layer(o), tweens(t) {}
 
@@ -149,7 +151,9 @@ void SceneManager::set_tweens(Tweens* tweens) {
 void SceneManager::go_to(std::string_view name, SceneParams params) {
   Impl& d = *impl_;
   if (d.busy > 0) {
-    d.pending_go_to.emplace(std::string(name), std::move(params));
+    d.pending.push_back([this, next = std::string(name), params = std::move(params)]() mutable {
+      go_to(next, std::move(params));
+    });
     return;
   }
   if (name == d.current) return;
@@ -208,14 +212,23 @@ void SceneManager::go_to(std::string_view name, SceneParams params) {
 
 void SceneManager::finish_change() {
   Impl& d = *impl_;
-  if (--d.busy > 0 || !d.pending_go_to) return;
-  auto [next_name, next_params] = std::move(*d.pending_go_to);
-  d.pending_go_to.reset();
-  go_to(next_name, std::move(next_params));
+  if (--d.busy > 0) return;
+  // Each runs as a change of its own, which takes on the rest of the queue when it ends.
+  while (d.busy == 0 && !d.pending.empty()) {
+    std::function<void()> next = std::move(d.pending.front());
+    d.pending.pop_front();
+    next();
+  }
 }
 
 void SceneManager::show_overlay(std::string_view name, OverlayOptions options) {
   Impl& d = *impl_;
+  if (d.busy > 0) {
+    d.pending.push_back([this, next = std::string(name), options = std::move(options)]() mutable {
+      show_overlay(next, std::move(options));
+    });
+    return;
+  }
   auto factory = d.factories.find(name);
   if (factory == d.factories.end()) {
     log("Scene manager: no overlay named \"" + std::string(name) + "\"");
@@ -230,8 +243,6 @@ void SceneManager::show_overlay(std::string_view name, OverlayOptions options) {
   ++d.busy;
   made->name_ = std::string(name);
   Scene& scene = *made;
-  // Opened from the leaving overlay's own hide steps: that one finishes them on its own.
-  Impl::discard(std::move(d.overlay));
   d.overlay = std::move(made);
 
   std::unique_ptr<Group> view;

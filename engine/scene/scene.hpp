@@ -85,10 +85,12 @@ class SceneManager {
   // view) and show(Will); the swap; old hide(Did) (and, recycling, old destroy); new show(Did).
   // An open overlay is hidden first. Going to the current scene again does nothing; an
   // unknown name is logged and ignored. Called from inside a scene's step, it runs once that
-  // change is complete.
+  // change is complete (changes asked for so run one after another, in the order asked).
   void go_to(std::string_view name, SceneParams params = {});
   // Opens an overlay over the current scene: create, show(Will), fade in over fade_ms,
-  // show(Did) when the fade ends (at once for 0). Replaces an open overlay.
+  // show(Did) when the fade ends (at once for 0). Replaces an open overlay. Like go_to, called
+  // from inside a step it waits for that change, so an overlay that a scene opens as it is
+  // built comes in after the scene has been shown.
   void show_overlay(std::string_view name, OverlayOptions options = {});
   // Hides and destroys the overlay at once: hide(Will), hide(Did), destroy. Asked again from
   // those steps it does nothing; a go_to from them runs once the overlay is gone.
@@ -106,7 +108,7 @@ class SceneManager {
   struct Impl;
 
  private:
-  void finish_change();  // ends a change; runs a go_to that arrived during it
+  void finish_change();  // ends a change; runs the changes asked for during it
   std::unique_ptr<Impl> impl_;
 };
 

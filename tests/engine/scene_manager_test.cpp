@@ -315,9 +315,10 @@ TEST_F(SceneTest, AGoToFromInsideAStepRunsAfterTheChangeInProgress) {
   EXPECT_EQ(manager.current_name(), "favourite");
 }
 
-// Steps that change scenes while a scene is leaving: every scene still goes through each of its
-// steps once, in order, and nothing is touched after it is gone (the sanitizer build checks).
-TEST_F(SceneTest, ChangesAskedForByALeavingSceneRunEachStepOnce) {
+// Changes asked for from a step wait for the change in progress: every scene goes through each
+// of its steps once, in order, an overlay after the scene it lies over, and nothing is touched
+// after it is gone (the sanitizer build checks).
+TEST_F(SceneTest, ChangesAskedForFromAStepWaitAndEachStepRunsOnce) {
   struct Case {
     const char* what;
     std::function<void(Recorder&)> prize_will_hide;
@@ -333,8 +334,8 @@ TEST_F(SceneTest, ChangesAskedForByALeavingSceneRunEachStepOnce) {
        {"prize:will-hide", "prize:did-hide", "prize:destroy"}},
       {"an overlay that opens the next one as it hides",
        [this](Recorder&) { manager.show_overlay("favourite"); },
-       {"prize:will-hide", "favourite:create", "favourite:will-show", "favourite:did-show",
-        "prize:did-hide", "prize:destroy"}},
+       {"prize:will-hide", "prize:did-hide", "prize:destroy", "favourite:create",
+        "favourite:will-show", "favourite:did-show"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -349,6 +350,20 @@ TEST_F(SceneTest, ChangesAskedForByALeavingSceneRunEachStepOnce) {
   }
   EXPECT_EQ(manager.overlay_name(), "favourite");
   EXPECT_EQ(overlay_layer.size(), 1u);
+
+  // A screen that opens an overlay as it is built: the overlay comes in once it is shown.
+  manager.hide_overlay();
+  setup["check"] = [this](Recorder& s) {
+    s.on_create = [this](Recorder&) { manager.show_overlay("prize"); };
+  };
+  setup["prize"] = nullptr;
+  manager.remove_hidden();  // check is made anew, with its new setup
+  take();
+  manager.go_to("check");
+  EXPECT_EQ(take(), (Log{"home:will-hide", "check:create", "check:will-show", "home:did-hide",
+                         "home:destroy", "check:did-show", "prize:create", "prize:will-show",
+                         "prize:did-show"}));
+  EXPECT_EQ(manager.overlay_name(), "prize");
 }
 
 TEST_F(SceneTest, DiscardingHiddenScenesFromADestroyStepDestroysOnce) {
