@@ -44,7 +44,8 @@ class EmitterNode : public Node {
   void emit(int count);  // at the emitter's position, once
   // Moves, fades, grows and turns the particles by dt_ms, and drops those whose life is over,
   // that have faded out, or (kill_offscreen) that lie wholly outside `screen` (absolute
-  // content units). Whoever shows the emitter calls it every frame.
+  // content units). The runtime calls it on every emitter of the stage at each frame tick;
+  // a screen does not call it again from its own frame listener.
   void advance(double dt_ms, Rect screen);
   void clear() { particles_.clear(); }
   const std::vector<Particle>& particles() const { return particles_; }
