@@ -136,15 +136,19 @@ class Runner {
     }
     rt_.update_layout();
     if (target->kind == Target::Kind::Point) return target->point;
-    const Node* node = find_target(rt_.stage(), *target);
+    const Display& d = rt_.display();
+    const Rect screen{-d.ox(), -d.oy(), d.W() + 2 * d.ox(), d.H() + 2 * d.oy()};
+    auto centre = [](const Node& n) {
+      Rect r = n.stage_bounds();
+      return Point{r.x + r.w / 2, r.y + r.h / 2};
+    };
+    const Node* node = find_target(rt_.stage(), *target,
+                                   [&](const Node& n) { return in_view(n, centre(n), screen); });
     if (!node) {
       fail("no visible node matches " + describe(*target));
       return std::nullopt;
     }
-    Rect r = node->stage_bounds();
-    Point point{r.x + r.w / 2, r.y + r.h / 2};
-    const Display& d = rt_.display();
-    Rect screen{-d.ox(), -d.oy(), d.W() + 2 * d.ox(), d.H() + 2 * d.oy()};
+    const Point point = centre(*node);
     // A touch there would reach something else, or nothing: say so rather than miss.
     if (!in_view(*node, point, screen)) {
       fail(describe(*target) + " is out of view (its centre " + std::to_string(point.x) + "," +

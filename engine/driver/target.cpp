@@ -115,18 +115,22 @@ std::string describe(const Target& target) {
   return std::to_string(target.point.x) + "," + std::to_string(target.point.y);
 }
 
-const Node* find_target(const Group& root, const Target& target) {
+const Node* find_target(const Group& root, const Target& target,
+                        const std::function<bool(const Node&)>& reachable) {
   if (target.kind == Target::Kind::Point) return nullptr;
   const Node* found = nullptr;
+  const Node* found_reachable = nullptr;
   int seen = 0;
   auto visit = [&](const Node& node) {
     if (!matches(node, target)) return false;
     found = &node;
-    return target.index > 0 && ++seen == target.index;
+    if (target.index > 0) return ++seen == target.index;
+    if (reachable && reachable(node)) found_reachable = &node;
+    return false;
   };
   bool stopped = walk_visible(root, visit);
   if (target.index > 0 && !stopped) return nullptr;
-  return found;
+  return found_reachable ? found_reachable : found;
 }
 
 bool in_view(const Node& node, Point p, Rect screen) {

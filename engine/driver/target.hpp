@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,11 @@ std::optional<Target> parse_target(std::string_view text);
 std::string describe(const Target& target);
 
 // The node a target names among the visible nodes of `root` (in tree order, which is drawing
-// order): the K-th match, or without K the topmost (last drawn). Null when none matches.
-const Node* find_target(const Group& root, const Target& target);
+// order): the K-th match, or without K the topmost (last drawn). Without K, a match for which
+// `reachable` says no (a row scrolled out of its list) gives way to the topmost one it accepts;
+// only when it accepts none is the topmost match returned. Null when none matches.
+const Node* find_target(const Group& root, const Target& target,
+                        const std::function<bool(const Node&)>& reachable = nullptr);
 
 // Whether a touch at `p` (absolute content units) can reach `node`: on the screen, and inside
 // the clip of every group above it (a row scrolled out of its list is not).

@@ -379,6 +379,15 @@ TEST_F(Script, ATargetOutOfViewIsAnErrorNotAMissedTouch) {
 
   ASSERT_TRUE(run("tap name=shown\n").ok);
   EXPECT_EQ(touches.size(), 2u);
+  // Rows of one name: without #K the topmost one in view is touched, not the last one built
+  // (a list keeps a row beyond its edge), and with #K exactly the K-th.
+  touchable(list, "row_in_view", 160, 150, 300.f, 40.f).name = "row";
+  touchable(list, "row_below", 160, 230, 300.f, 40.f).name = "row";
+  touches.clear();
+  ASSERT_TRUE(run("tap name=row\n").ok);
+  ASSERT_FALSE(touches.empty());
+  EXPECT_EQ(touches[0].node, "row_in_view");
+  EXPECT_FALSE(run("tap name=row#2\n").ok);
   for (const char* name : {"scrolled_away", "off_screen"}) {
     touches.clear();
     auto outcome = run(std::string("tap name=") + name + "\n");
