@@ -18,7 +18,8 @@ class Backend {
   virtual ~Backend() = default;
   virtual bool headless() const = 0;
   // Window: turns SDL events into touches, keys (Escape/AC_Back = "back", F5 = shake), wheel,
-  // and quit. Headless: nothing.
+  // and quit (the window closed or the system ending the app: the exit event, once). Headless:
+  // nothing.
   virtual void pump_events(Runtime& rt) = 0;
   virtual void present(const Group& stage, const Display& display, Color background) = 0;
   virtual bool screenshot(const Group& stage, const Display& display, Color background,

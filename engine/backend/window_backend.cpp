@@ -116,7 +116,9 @@ class WindowBackend : public Backend {
   void handle(Runtime& rt, const SDL_Event& ev) {
     switch (ev.type) {
       case SDL_QUIT:
-        rt.events().dispatch_exit();
+      case SDL_APP_TERMINATING:  // a phone's system ending the app
+        // A phone may send both: the app hears of its exit once.
+        if (!rt.quitting()) rt.events().dispatch_exit();
         rt.quit();
         break;
       case SDL_MOUSEBUTTONDOWN:

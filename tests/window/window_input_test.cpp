@@ -159,12 +159,17 @@ TEST_F(WindowInput, WheelKeysAndCloseBecomeTheirEvents) {
   EXPECT_EQ(exits, 0);
   EXPECT_FALSE(rt_->quitting());
 
+  // A phone's system ending the app, then the window closing: one exit event.
   SDL_Event quit{};
-  quit.type = SDL_QUIT;
+  quit.type = SDL_APP_TERMINATING;
   SDL_PushEvent(&quit);
   rt_->run_turn();
   EXPECT_EQ(exits, 1);
   EXPECT_TRUE(rt_->quitting());
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  rt_->run_turn();
+  EXPECT_EQ(exits, 1);
 }
 
 TEST_F(WindowInput, ScreenshotHasTheDeviceSizeAndTheWindowsDrawing) {
