@@ -61,6 +61,14 @@ std::vector<std::pair<Node*, Guard>> candidates(const Group& stage, Point pos,
   return out;
 }
 
+// Runs a node's touch handler from a copy: the handler may replace or clear itself (a control
+// that disables itself once used) while it runs.
+bool deliver(Node& node, const TouchEvent& ev) {
+  if (!node.on_touch) return false;
+  auto handler = node.on_touch;
+  return handler(ev);
+}
+
 }  // namespace
 
 void Input::touch(TouchPhase phase, Point pos, int finger) {
@@ -74,7 +82,7 @@ void Input::touch(TouchPhase phase, Point pos, int finger) {
     for (auto& [node, alive] : candidates(stage_, pos, has_touch_handler)) {
       if (!alive.alive() || !node->on_touch || !node->effectively_visible()) continue;
       TouchEvent ev{TouchPhase::Began, pos, pos, node, finger};
-      if (node->on_touch(ev)) {
+      if (deliver(*node, ev)) {
         // The handler may already have handed the touch on with take_focus.
         if (!claim.active) claim = Claim{node, Guard(node->life()), pos, true};
         return;
@@ -92,7 +100,7 @@ void Input::touch(TouchPhase phase, Point pos, int finger) {
     claim = Claim{};
     return;
   }
-  if (owner->on_touch) owner->on_touch(ev);
+  deliver(*owner, ev);
 }
 
 void Input::take_focus(Node& new_owner, const TouchEvent& ev) {
@@ -101,12 +109,10 @@ void Input::take_focus(Node& new_owner, const TouchEvent& ev) {
   Node* old = claim.active && claim.alive.alive() ? claim.node : nullptr;
   Point old_start = claim.start;
   claim = Claim{&new_owner, Guard(new_owner.life()), ev.pos, true};
-  if (old && old != &new_owner && old->on_touch) {
-    old->on_touch(TouchEvent{TouchPhase::Cancelled, ev.pos, old_start, old, ev.finger});
+  if (old && old != &new_owner) {
+    deliver(*old, TouchEvent{TouchPhase::Cancelled, ev.pos, old_start, old, ev.finger});
   }
-  if (new_owner.on_touch) {
-    new_owner.on_touch(TouchEvent{TouchPhase::Began, ev.pos, ev.pos, &new_owner, ev.finger});
-  }
+  deliver(new_owner, TouchEvent{TouchPhase::Began, ev.pos, ev.pos, &new_owner, ev.finger});
 }
 
 Node* Input::focus(int finger) const {
@@ -118,7 +124,10 @@ Node* Input::focus(int finger) const {
 void Input::wheel(Point pos, float units) {
   layout_tree(stage_);
   for (auto& [node, alive] : candidates(stage_, pos, has_wheel_handler)) {
-    if (alive.alive() && node->on_wheel && node->on_wheel(units)) return;
+    if (!alive.alive() || !node->on_wheel) continue;
+    // A copy, as for touches.
+    auto handler = node->on_wheel;
+    if (handler(units)) return;
   }
 }
 

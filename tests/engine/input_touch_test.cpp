@@ -206,3 +206,26 @@ TEST_F(TouchTest, PressesAndWheelTurnsLayOutTheTreeBeforeTheHitTest) {
   input.touch(TouchPhase::Ended, {10, 10});
   EXPECT_EQ(events, (Log{"row:wheel", "row:began", "row:ended"}));
 }
+
+// A handler may clear or replace itself while it runs (a control that disables itself once
+// used); the sanitizer build catches a handler destroyed under its own feet.
+TEST_F(TouchTest, AHandlerMayClearItselfWhileItRuns) {
+  auto& once = stage.add<RectNode>(100, 100);
+  once.anchor_x = once.anchor_y = 0;
+  const std::string label(64, 'x');  // held by the handler on the heap
+  once.on_touch = [&, label](const TouchEvent& ev) {
+    once.on_touch = nullptr;
+    events.push_back(label.substr(0, 4) + ":" + phase_name(ev.phase));
+    return true;
+  };
+  once.on_wheel = [&, label](float) {
+    once.on_wheel = nullptr;
+    events.push_back(label.substr(0, 4) + ":wheel");
+    return true;
+  };
+  input.wheel({10, 10}, 1);
+  input.touch(TouchPhase::Began, {10, 10});
+  input.touch(TouchPhase::Ended, {10, 10});
+  input.touch(TouchPhase::Began, {10, 10});
+  EXPECT_EQ(events, (Log{"xxxx:wheel", "xxxx:began"}));
+}
