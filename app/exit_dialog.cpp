@@ -19,7 +19,7 @@ void install_back_key(engine::Runtime& rt) {
                           *open = false;
                           if (index == 0) rt.quit();
                         }});
-  });
+  }, engine::Guard::forever());
 }
 
 }  // namespace app

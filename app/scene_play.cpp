@@ -48,7 +48,7 @@ class ScenePlay : public engine::Scene {
       if (auto* t = loading.get()) t->remove_from_parent();
       engine::rt().dialogs().set_activity_indicator(false);
       engine::rt().scenes().go_to("scr_home");
-    });
+    }, engine::Guard::forever());
   }
 
   void show(engine::Phase phase) override {

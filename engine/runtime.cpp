@@ -73,6 +73,8 @@ Runtime::Runtime(const Options& options)
   top_layer_ = &stage_.add<Group>();
   dialog_layer_ = &stage_.add<Group>();
   scenes_ = std::make_unique<SceneManager>(*scene_layer_, *overlay_layer_);
+  // What is scheduled without an owner belongs to the scene in charge.
+  set_default_owner([this] { return scenes_ ? scenes_->scope() : Guard::forever(); });
   input_ = std::make_unique<Input>(stage_);
   HttpSettings http_settings;
   http_settings.ca_file = options_.ca_file;
@@ -94,6 +96,7 @@ Runtime::Runtime(const Options& options)
 
 Runtime::~Runtime() {
   // Scenes, dialogs and nodes go while everything they may call on is still here.
+  set_default_owner(nullptr);
   scenes_.reset();
   dialogs_.reset();
   ads_.reset();

@@ -178,7 +178,7 @@ void HttpClient::get(std::string url, Completion completion, Guard owner) {
   auto request = std::make_unique<Impl::Request>();
   request->url = std::move(url);
   request->completion = std::move(completion);
-  request->owner = std::move(owner);
+  request->owner = resolve_owner(std::move(owner));
   {
     std::lock_guard lock(impl_->mutex);
     impl_->queued.push_back(std::move(request));

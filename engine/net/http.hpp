@@ -25,7 +25,8 @@ struct HttpSettings {
 
 // HTTPS GET on one worker thread (libcurl multi); TLS is always verified. Completions are
 // queued and delivered on the main thread by deliver_completions(), which the event loop
-// calls every turn. A completion whose owner is gone is dropped.
+// calls every turn. A completion whose owner is gone is dropped; without an owner it belongs to
+// the scene in charge when the request is made (see resolve_owner).
 class HttpClient {
  public:
   using Completion = std::function<void(const HttpResponse&)>;

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <charconv>
 #include <deque>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/runtime.hpp"
@@ -74,6 +75,15 @@ struct SceneManager::Impl {
   int busy = 0;
   // Changes asked for while another runs (from a scene's step), in the order asked.
   std::deque<std::function<void()>> pending;
+  // The scenes whose steps are running, innermost last: what they schedule is theirs.
+  std::vector<Scene*> stepping;
+
+  template <class Step>
+  void run_step(Scene& scene, Step&& step) {
+    stepping.push_back(&scene);
+    step();
+    stepping.pop_back();
+  }
 
   Impl(Group& s, Group& o, Tweens* t) : scene_layer(s), overlay_layer(o), tweens(t) {}
 
@@ -91,12 +101,12 @@ struct SceneManager::Impl {
   // Runs the destroy step and ends the view and everything tied to the visit. The parked view
   // is taken over before the step runs: the step may discard the scene's entry (and with it
   // `parked`), and a scene already in its destroy step is not destroyed again.
-  static void destroy_view(Scene& scene, std::unique_ptr<Group>& parked) {
+  void destroy_view(Scene& scene, std::unique_ptr<Group>& parked) {
     if (!scene.view_ || scene.destroying_) return;
     std::unique_ptr<Group> holder = std::move(parked);
     Group* view = scene.view_;
     scene.destroying_ = true;
-    scene.destroy();
+    run_step(scene, [&] { scene.destroy(); });
     scene.destroying_ = false;
     scene.life_.end();
     if (holder) {
@@ -112,7 +122,7 @@ struct SceneManager::Impl {
     if (scene.life_.ended()) scene.life_.renew();
     holder = std::make_unique<Group>();
     scene.view_ = holder.get();
-    scene.create(params);
+    run_step(scene, [&] { scene.create(params); });
   }
 };
 
@@ -180,13 +190,13 @@ void SceneManager::go_to(std::string_view name, SceneParams params) {
   ++d.busy;
   hide_overlay();
   std::string old_name = d.current;
-  if (Scene* old = current()) old->hide(Phase::Will);
+  if (Scene* old = current()) d.run_step(*old, [&] { old->hide(Phase::Will); });
 
   // Looked up again after each step that runs scene code.
   if (Impl::Entry* next = d.entry(name)) {
     Scene& scene = *next->scene;
     if (!scene.has_view()) d.build_view(scene, params, next->parked);
-    scene.show(Phase::Will);
+    d.run_step(scene, [&] { scene.show(Phase::Will); });
 
     // The swap: the old view leaves the stage, the new one takes its place.
     if (Impl::Entry* old = d.entry(old_name); old && old->scene->view_ && !old->parked) {
@@ -198,13 +208,14 @@ void SceneManager::go_to(std::string_view name, SceneParams params) {
     d.incoming.clear();
 
     if (Impl::Entry* old = d.entry(old_name)) {
-      old->scene->hide(Phase::Did);
+      Scene& leaving = *old->scene;
+      d.run_step(leaving, [&] { leaving.hide(Phase::Did); });
       // Looked up again: the hide step may have discarded it.
       if (Impl::Entry* still = d.entry(old_name); still && d.recycle) {
-        Impl::destroy_view(*still->scene, still->parked);
+        d.destroy_view(*still->scene, still->parked);
       }
     }
-    if (Scene* now = current()) now->show(Phase::Did);
+    if (Scene* now = current()) d.run_step(*now, [&] { now->show(Phase::Did); });
   }
   d.incoming.clear();
   finish_change();
@@ -258,16 +269,16 @@ void SceneManager::show_overlay(std::string_view name, OverlayOptions options) {
   bool fade = options.fade_ms > 0 && tweens;
   if (fade) view->alpha = 0;
   Group& v = static_cast<Group&>(d.overlay_layer.add(std::move(view)));
-  scene.show(Phase::Will);
+  d.run_step(scene, [&] { scene.show(Phase::Will); });
   if (fade && scene.view_ == &v) {
     TweenSpec spec;
     spec.alpha = shown_alpha;
     spec.ms = options.fade_ms;
     // The tween dies with the view, so this never runs for a hidden overlay.
-    spec.on_complete = [&scene] { scene.show(Phase::Did); };
+    spec.on_complete = [&d, &scene] { d.run_step(scene, [&] { scene.show(Phase::Did); }); };
     tweens->to(v, std::move(spec));
   } else if (scene.view_ == &v) {
-    scene.show(Phase::Did);
+    d.run_step(scene, [&] { scene.show(Phase::Did); });
   }
   finish_change();
 }
@@ -279,10 +290,12 @@ void SceneManager::hide_overlay() {
   ++d.busy;
   d.overlay_leaving = true;
   Scene& scene = *d.overlay;
-  scene.hide(Phase::Will);
-  scene.hide(Phase::Did);
+  d.run_step(scene, [&] {
+    scene.hide(Phase::Will);
+    scene.hide(Phase::Did);
+  });
   std::unique_ptr<Group> none;
-  Impl::destroy_view(scene, none);
+  d.destroy_view(scene, none);
   d.overlay_leaving = false;
   // A step above may already have replaced it.
   if (d.overlay.get() == &scene) Impl::discard(std::move(d.overlay));
@@ -298,7 +311,7 @@ void SceneManager::remove_hidden() {
     std::unique_ptr<Scene> scene = std::move(it->second.scene);
     std::unique_ptr<Group> parked = std::move(it->second.parked);
     d.scenes.erase(it);
-    Impl::destroy_view(*scene, parked);
+    d.destroy_view(*scene, parked);
     scene->life_.end();
     Impl::discard(std::move(scene));
   }
@@ -326,6 +339,14 @@ Scene* SceneManager::find(std::string_view name) const {
   if (auto it = impl_->scenes.find(name); it != impl_->scenes.end()) return it->second.scene.get();
   if (impl_->overlay && impl_->overlay->name() == name) return impl_->overlay.get();
   return nullptr;
+}
+
+Guard SceneManager::scope() const {
+  const Impl& d = *impl_;
+  if (!d.stepping.empty()) return Guard(d.stepping.back()->life());
+  if (d.overlay && d.overlay->has_view()) return Guard(d.overlay->life());
+  if (Scene* scene = current()) return Guard(scene->life());
+  return Guard::forever();
 }
 
 std::vector<std::string> SceneManager::hidden_names() const {

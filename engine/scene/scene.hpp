@@ -104,6 +104,9 @@ class SceneManager {
   Scene* overlay() const;
   Scene* find(std::string_view name) const;  // a live Scene object, shown or hidden
   std::vector<std::string> hidden_names() const;
+  // The scene in charge, owner of what is scheduled without an owner: the scene whose step is
+  // running, else the open overlay, else the current scene; before any, Guard::forever().
+  Guard scope() const;
 
   struct Impl;
 

@@ -54,28 +54,28 @@ Events::~Events() = default;
 
 ListenerId Events::on_frame(std::function<void(double dt_ms)> fn, Guard owner) {
   auto l = std::make_unique<Impl::Listener>();
-  l->owner = std::move(owner);
+  l->owner = resolve_owner(std::move(owner));
   l->frame = std::move(fn);
   return impl_->add(impl_->frame, std::move(l));
 }
 
 ListenerId Events::on_key(std::function<void(const KeyEvent&)> fn, Guard owner) {
   auto l = std::make_unique<Impl::Listener>();
-  l->owner = std::move(owner);
+  l->owner = resolve_owner(std::move(owner));
   l->key = std::move(fn);
   return impl_->add(impl_->key, std::move(l));
 }
 
 ListenerId Events::on_shake(std::function<void()> fn, Guard owner) {
   auto l = std::make_unique<Impl::Listener>();
-  l->owner = std::move(owner);
+  l->owner = resolve_owner(std::move(owner));
   l->plain = std::move(fn);
   return impl_->add(impl_->shake, std::move(l));
 }
 
 ListenerId Events::on_exit(std::function<void()> fn, Guard owner) {
   auto l = std::make_unique<Impl::Listener>();
-  l->owner = std::move(owner);
+  l->owner = resolve_owner(std::move(owner));
   l->plain = std::move(fn);
   return impl_->add(impl_->exit, std::move(l));
 }

@@ -34,7 +34,7 @@ struct Timers::Impl {
   TimerId add(int64_t due, std::function<void()> fn, Guard owner, int64_t interval, int times) {
     TimerId id = next_id++;
     Key key{due, next_seq++};
-    queue.emplace(key, Entry{id, std::move(fn), std::move(owner), interval, times});
+    queue.emplace(key, Entry{id, std::move(fn), resolve_owner(std::move(owner)), interval, times});
     keys.emplace(id, key);
     return id;
   }

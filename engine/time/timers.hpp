@@ -20,7 +20,8 @@ constexpr int64_t frame_time_us(uint64_t k) {
 }
 
 // One-shot and repeating timers on the loop's clock. A timer whose owner is gone is dropped
-// without firing; a default Guard means "outlive every scene".
+// without firing; without an owner a timer belongs to the scene in charge when it is made
+// (see resolve_owner), and Guard::forever() makes one outlive every scene.
 class Timers {
  public:
   // Due `ms` after the loop's current time: the time last given to set_now or fire_due, or,
@@ -92,7 +93,8 @@ struct KeyEvent {
   bool down = true;
 };
 
-// Runtime events that screens listen for. Each listener may carry an owner Guard.
+// Runtime events that screens listen for. Each listener has an owner, given or, like a timer's,
+// the scene in charge when it is added.
 class Events {
  public:
   ListenerId on_frame(std::function<void(double dt_ms)> fn, Guard owner = {});
