@@ -8,16 +8,12 @@
 
 #include "engine/core/log.hpp"
 #include "engine/runtime.hpp"
+#include "tests/support/headless.hpp"
 #include "engine/time/particles.hpp"
 
 namespace {
 
-engine::Options headless_options() {
-  engine::Options options;
-  options.headless = true;
-  options.seed = 1;
-  return options;
-}
+using testing_support::headless_options;
 
 class RuntimeClock : public ::testing::Test {
  protected:

@@ -9,15 +9,11 @@
 
 #include "engine/core/log.hpp"
 #include "engine/runtime.hpp"
+#include "tests/support/headless.hpp"
 
 namespace {
 
-engine::Options headless_options() {
-  engine::Options options;
-  options.headless = true;
-  options.seed = 1;
-  return options;
-}
+using testing_support::headless_options;
 
 // A scene that runs `on_create` in its create step.
 class Scripted : public engine::Scene {
