@@ -114,6 +114,12 @@ std::string offline_base() {
   return server.base_url();
 }
 
+// Requests sent without waiting for each other's replies may arrive in any order.
+std::vector<std::string> sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
 std::vector<std::string> prize_requests(const ResultsServer& server) {
   std::vector<std::string> out;
   for (const auto& target : server.requests()) {
@@ -256,7 +262,7 @@ TEST(LastDrawScreen, PrizeButtonsRequestTheirDrawAndOpenTheirOverlayAtOnce) {
   // One request per press, the same draw again on a second press.
   expected_requests.insert(expected_requests.begin() + 1, expected_requests[0]);
   EXPECT_TRUE(server.wait_for_requests(13 + expected_requests.size()));
-  EXPECT_EQ(prize_requests(server), expected_requests);
+  EXPECT_EQ(sorted(prize_requests(server)), sorted(expected_requests));
 }
 
 TEST(LastDrawScreen, OfflineThePrizeOverlayOpensWithTheStoredRowsAndNoCacheChanges) {
@@ -403,8 +409,8 @@ TEST(LastDrawScreen, AResultArrivingWhileShownAppearsOnTheNextVisit) {
   EXPECT_TRUE(log_has(run.dump(1), "ozlotto_data_info:"));
   EXPECT_EQ(oz_number(2), "Draw Number:" + served);
   EXPECT_TRUE(server.wait_for_requests(15));
-  EXPECT_EQ(prize_requests(server),
-            (std::vector<std::string>{prize_target(3, seeded), prize_target(3, served)}));
+  EXPECT_EQ(sorted(prize_requests(server)),
+            sorted({prize_target(3, seeded), prize_target(3, served)}));
 }
 
 }  // namespace
