@@ -109,8 +109,7 @@ Runtime::~Runtime() {
 
 void Runtime::run_turn() {
   backend_->pump_events(*this);
-  // Nothing can have finished while nothing is in flight; an idle turn skips the queue.
-  if (http_->in_flight() > 0) http_->deliver_completions();
+  http_->deliver_completions();
   timers_.set_now(now_us_);
   tweens_.set_now(now_us_);
   timers_.fire_due(now_us_);

@@ -19,18 +19,14 @@
 #include "engine/driver/script.hpp"
 #include "engine/runtime.hpp"
 #include "tests/support/app_runner.hpp"
+#include "tests/support/headless.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::TouchPhase;
 
-engine::Options headless_options() {
-  engine::Options options;
-  options.headless = true;
-  options.seed = 1;
-  return options;
-}
+using testing_support::headless_options;
 
 struct Touch {
   std::string node;

@@ -7,6 +7,7 @@
 #include "engine/display/node.hpp"
 #include "engine/runtime.hpp"
 #include "engine/time/timers.hpp"
+#include "tests/support/headless.hpp"
 
 using namespace engine;
 
@@ -180,10 +181,7 @@ TEST(FrameTicks, SixtyASecondAtExactVirtualTimes) {
     EXPECT_EQ(frame_time_us(k), us) << k;
   }
 
-  Options options;
-  options.headless = true;
-  options.seed = 1;
-  Runtime runtime(options);
+  Runtime runtime(testing_support::headless_options());
   std::vector<int64_t> ticks;
   double total_ms = 0;
   runtime.events().on_frame([&](double dt) {
