@@ -104,12 +104,12 @@ void populate(Runtime& rt, int panels) {
       ball.add<TextNode>(std::to_string(b + 1), 14).name = "ball_number";
     }
   }
-  auto& table = rt.scene_layer().add<TableView>(320, 300, [](size_t, Group& row) {
-    row.add<RectNode>(320, 58).anchor_x = 0;
-    row.add<ImageNode>("logo/powerball.png", 50, 50).x = 30;
-  });
+  auto& table =
+      rt.scene_layer().add<TableView>(320, 300, TableSource::uniform(1000, 60, [](TableRow& row) {
+                                        row.add<RectNode>(320, 58).anchor_x = 0;
+                                        row.add<ImageNode>("logo/powerball.png", 50, 50).x = 30;
+                                      }));
   table.y = 420;
-  for (int i = 0; i < 1000; ++i) table.insert_row(60);
   rt.update_layout();
 }
 

@@ -12,7 +12,7 @@ namespace {
 constexpr float kRowH = 60;
 constexpr float kTravel = 5000;  // both tables scroll over the same stretch (100 rows hold 6000)
 
-void render_row(size_t, Group& row) {
+void render_row(TableRow& row) {
   auto& back = row.add<RectNode>(320, kRowH - 2, Color::rgb255(240, 240, 240));
   back.anchor_x = back.anchor_y = 0;
   auto& logo = row.add<ImageNode>("logo/powerball.png", 50, 50);
@@ -42,8 +42,8 @@ struct Bounce {
 // A scrolled frame of the table alone: new rows built, rows that left destroyed.
 void BM_TableScrollFrame(benchmark::State& state) {
   Group stage;
-  auto& table = stage.add<TableView>(320, 370, render_row);
-  for (int64_t i = 0; i < state.range(0); ++i) table.insert_row(kRowH);
+  auto& table = stage.add<TableView>(
+      320, 370, TableSource::uniform(static_cast<size_t>(state.range(0)), kRowH, render_row));
   table.update();
   Bounce bounce(7);
   size_t live = 0;
@@ -61,8 +61,8 @@ BENCHMARK(BM_TableScrollFrame)->Arg(100)->Arg(10000);
 // A frame in which the table stays where it is.
 void BM_TableIdleFrame(benchmark::State& state) {
   Group stage;
-  auto& table = stage.add<TableView>(320, 370, render_row);
-  for (int64_t i = 0; i < state.range(0); ++i) table.insert_row(kRowH);
+  auto& table = stage.add<TableView>(
+      320, 370, TableSource::uniform(static_cast<size_t>(state.range(0)), kRowH, render_row));
   table.scroll_to(1000);
   table.update();
   for (auto _ : state) {
@@ -78,8 +78,8 @@ void BM_RuntimeFrameWithTable(benchmark::State& state) {
   Options options;
   options.headless = true;
   Runtime runtime(options);
-  auto& table = runtime.scene_layer().add<TableView>(320, 370, render_row);
-  for (int64_t i = 0; i < state.range(0); ++i) table.insert_row(kRowH);
+  auto& table = runtime.scene_layer().add<TableView>(
+      320, 370, TableSource::uniform(static_cast<size_t>(state.range(0)), kRowH, render_row));
   Bounce bounce(7);
   for (auto _ : state) {
     table.scroll_to(bounce.next());

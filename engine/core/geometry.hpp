@@ -7,6 +7,10 @@ struct Point {
   float x = 0, y = 0;
 };
 
+struct Size {
+  float w = 0, h = 0;
+};
+
 // An axis-aligned rectangle: top-left corner and size.
 struct Rect {
   float x = 0, y = 0, w = 0, h = 0;

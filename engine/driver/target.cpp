@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/display/node.hpp"
+#include "engine/display/query.hpp"
 
 namespace engine {
 namespace {
@@ -47,19 +48,6 @@ bool matches(const Node& node, const Target& target) {
       return false;
     case Target::Kind::Point:
       return false;
-  }
-  return false;
-}
-
-// Visits the visible nodes in drawing order; stops when `visit` returns true.
-template <class F>
-bool walk_visible(const Node& node, F& visit) {
-  if (!node.visible) return false;
-  if (visit(node)) return true;
-  if (auto* group = dynamic_cast<const Group*>(&node)) {
-    for (const auto& child : group->children()) {
-      if (walk_visible(*child, visit)) return true;
-    }
   }
   return false;
 }
@@ -128,7 +116,7 @@ const Node* find_target(const Group& root, const Target& target,
     if (reachable && reachable(node)) found_reachable = &node;
     return false;
   };
-  bool stopped = walk_visible(root, visit);
+  bool stopped = walk_tree(root, visit, /*visible_only=*/true);
   if (target.index > 0 && !stopped) return nullptr;
   return found_reachable ? found_reachable : found;
 }

@@ -2,10 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/display/query.hpp"
+
 namespace engine {
 
-TableView::TableView(float w, float h, RenderRow render)
-    : render_(std::move(render)), view_w_(w), view_h_(h), prefix_{0.0} {
+TableRow* TableRow::of(Node& node) {
+  return enclosing<TableRow>(node);
+}
+
+TableSource TableSource::uniform(size_t count, float height, std::function<void(TableRow&)> build) {
+  return {[count] { return count; }, [height](size_t) { return height; }, std::move(build)};
+}
+
+TableView::TableView(float w, float h, TableSource source)
+    : source_(std::move(source)), view_w_(w), view_h_(h), prefix_{0.0} {
   this->w = w;
   this->h = h;
   content_ = &add<Group>();
@@ -15,44 +25,68 @@ TableView::TableView(float w, float h, RenderRow render)
     wheel(units);
     return true;
   };
+  reload();
 }
 
-void TableView::insert_row(float height) {
-  height = std::max(0.f, height);
-  heights_.push_back(height);
-  prefix_.push_back(prefix_.back() + height);
+void TableView::rebuild_prefix(size_t from) {
+  prefix_.resize(heights_.size() + 1);
+  for (size_t j = from + 1; j < prefix_.size(); ++j) prefix_[j] = prefix_[j - 1] + heights_[j - 1];
+}
+
+void TableView::reload() {
+  for (TableRow* row : live_) row->remove_from_parent();
+  live_.clear();
+  const size_t n = source_.row_count ? source_.row_count() : 0;
+  heights_.resize(n);
+  for (size_t i = 0; i < n; ++i)
+    heights_[i] = std::max(0.f, source_.row_height ? source_.row_height(i) : 0.f);
+  prefix_.assign(1, 0.0);
+  rebuild_prefix(0);
+  scroller_.clamp(max_scroll());
   dirty_ = true;
 }
 
-void TableView::delete_row(size_t index) {
-  if (index >= heights_.size()) return;
-  heights_.erase(heights_.begin() + static_cast<std::ptrdiff_t>(index));
-  prefix_.erase(prefix_.begin() + static_cast<std::ptrdiff_t>(index) + 1);
-  for (size_t j = index + 1; j < prefix_.size(); ++j) prefix_[j] = prefix_[j - 1] + heights_[j - 1];
-
-  auto gone = std::find_if(live_.begin(), live_.end(), [&](auto& e) { return e.first == index; });
-  if (gone != live_.end()) {
-    gone->second->remove_from_parent();
-    live_.erase(gone);
+void TableView::rows_inserted(size_t index, size_t count) {
+  index = std::min(index, heights_.size());
+  std::vector<float> added(count);
+  for (size_t k = 0; k < count; ++k)
+    added[k] = std::max(0.f, source_.row_height ? source_.row_height(index + k) : 0.f);
+  heights_.insert(heights_.begin() + static_cast<std::ptrdiff_t>(index), added.begin(),
+                  added.end());
+  rebuild_prefix(index);
+  for (TableRow* row : live_) {
+    if (row->index_ >= index) row->index_ += count;
   }
-  for (auto& entry : live_) {
-    if (entry.first > index) --entry.first;
+  dirty_ = true;
+}
+
+void TableView::rows_removed(size_t index, size_t count) {
+  if (index >= heights_.size()) return;
+  count = std::min(count, heights_.size() - index);
+  heights_.erase(heights_.begin() + static_cast<std::ptrdiff_t>(index),
+                 heights_.begin() + static_cast<std::ptrdiff_t>(index + count));
+  rebuild_prefix(index);
+  std::erase_if(live_, [&](TableRow* row) {
+    if (row->index_ < index || row->index_ >= index + count) return false;
+    row->remove_from_parent();
+    return true;
+  });
+  for (TableRow* row : live_) {
+    if (row->index_ >= index + count) row->index_ -= count;
   }
   scroller_.clamp(max_scroll());
   dirty_ = true;
 }
 
-void TableView::delete_all_rows() {
-  for (auto& entry : live_) entry.second->remove_from_parent();
-  live_.clear();
-  heights_.clear();
-  prefix_.assign(1, 0.0);
-  scroller_.set(0, 0);
-  dirty_ = true;
-}
-
 float TableView::row_top(size_t index) const {
   return static_cast<float>(prefix_[std::min(index, heights_.size())]);
+}
+
+TableRow* TableView::live_row(size_t index) const {
+  for (TableRow* row : live_) {
+    if (row->index_ == index) return row;
+  }
+  return nullptr;
 }
 
 float TableView::max_scroll() const {
@@ -84,10 +118,6 @@ Rect TableView::local_bounds() const {
   return Rect{x, y, view_w_ * scale, view_h_ * scale};
 }
 
-std::vector<std::pair<size_t, Group*>> TableView::live_rows() const {
-  return live_;
-}
-
 void TableView::update() {
   const float offset = scroller_.offset();
   if (updating_ || (!dirty_ && placed_offset_ == offset)) return;
@@ -106,27 +136,29 @@ void TableView::update() {
   end = std::min(n, end + kMarginRows);
   if (first > end) first = end;
 
-  for (auto& [index, row] : live_) {
-    if (index < first || index >= end) row->remove_from_parent();
+  for (TableRow* row : live_) {
+    if (row->index_ < first || row->index_ >= end) row->remove_from_parent();
   }
   scratch_.clear();
   size_t kept = 0;
   for (size_t i = first; i < end; ++i) {
-    while (kept < live_.size() && live_[kept].first < i) ++kept;
-    if (kept < live_.size() && live_[kept].first == i) {
+    while (kept < live_.size() && live_[kept]->index_ < i) ++kept;
+    if (kept < live_.size() && live_[kept]->index_ == i) {
       scratch_.push_back(live_[kept]);
       continue;
     }
     // The content holds exactly the kept rows, in order, so this is the new row's place.
-    auto& row = static_cast<Group&>(content_->insert(scratch_.size(), std::make_unique<Group>()));
+    auto& row =
+        static_cast<TableRow&>(content_->insert(scratch_.size(), std::make_unique<TableRow>()));
+    row.index_ = i;
     row.y = static_cast<float>(prefix_[i]) - offset;
-    scratch_.emplace_back(i, &row);
-    if (render_) render_(i, row);
+    scratch_.push_back(&row);
+    if (source_.build_row) source_.build_row(row);
   }
   live_.swap(scratch_);
-  for (auto& [index, row] : live_) {
+  for (TableRow* row : live_) {
     row->x = 0;
-    row->y = static_cast<float>(prefix_[index]) - offset;
+    row->y = static_cast<float>(prefix_[row->index_]) - offset;
   }
   placed_offset_ = offset;
   dirty_ = false;

@@ -6,18 +6,15 @@
 
 #include "app/startup.hpp"
 #include "engine/core/log.hpp"
+#include "engine/display/query.hpp"
 #include "engine/runtime.hpp"
 #include "tests/support/app_runner.hpp"
 #include "tests/support/paths.hpp"
 
 namespace {
 
-const engine::TextNode* find_text(const engine::Node& node, std::string_view name) {
-  if (node.name == name) return dynamic_cast<const engine::TextNode*>(&node);
-  if (auto* g = dynamic_cast<const engine::Group*>(&node))
-    for (const auto& c : g->children())
-      if (auto* f = find_text(*c, name)) return f;
-  return nullptr;
+const engine::TextNode* find_text(engine::Node& node, std::string_view name) {
+  return engine::find_as<engine::TextNode>(node, {.name = name});
 }
 
 TEST(LoadingScene, TextIsWhiteAtSize22) {

@@ -1,5 +1,7 @@
 #include "tests/app/shell_run.hpp"
 
+#include "tests/support/dump_query.hpp"
+
 namespace shell_test {
 
 testing_support::AppRun run_offline(std::string_view script, std::vector<std::string> args,
@@ -11,30 +13,15 @@ testing_support::AppRun run_offline(std::string_view script, std::vector<std::st
 }
 
 std::vector<const nlohmann::json*> named(const nlohmann::json& dump, std::string_view name) {
-  std::vector<const nlohmann::json*> out;
-  collect(
-      dump.at("root"), [&](const nlohmann::json& n) { return n.value("name", "") == name; }, out);
-  return out;
+  return testing_support::dump_named(dump.at("root"), name);
 }
 
 std::vector<const nlohmann::json*> with_text(const nlohmann::json& dump, std::string_view text) {
-  std::vector<const nlohmann::json*> out;
-  collect(
-      dump.at("root"),
-      [&](const nlohmann::json& n) {
-        return n.contains("text") && n["text"].is_string() && n["text"] == text;
-      },
-      out);
-  return out;
+  return testing_support::dump_with_text(dump.at("root"), text);
 }
 
 std::vector<std::string> texts_under(const nlohmann::json& node) {
-  std::vector<const nlohmann::json*> found;
-  collect(
-      node, [](const nlohmann::json& n) { return n.value("type", "") == "text"; }, found);
-  std::vector<std::string> out;
-  for (const auto* n : found) out.push_back(n->at("text").get<std::string>());
-  return out;
+  return testing_support::dump_texts_under(node);
 }
 
 size_t count_log(const nlohmann::json& dump, std::string_view line, bool prefix) {

@@ -15,15 +15,6 @@ namespace shell_test {
 testing_support::AppRun run_offline(std::string_view script, std::vector<std::string> args = {},
                                     std::filesystem::path documents = {});
 
-// Every dumped node under `node` that satisfies `match`, in tree order.
-template <class Match>
-void collect(const nlohmann::json& node, const Match& match,
-             std::vector<const nlohmann::json*>& out) {
-  if (!node.is_object()) return;
-  if (match(node)) out.push_back(&node);
-  if (auto it = node.find("children"); it != node.end())
-    for (const auto& child : *it) collect(child, match, out);
-}
 std::vector<const nlohmann::json*> named(const nlohmann::json& dump, std::string_view name);
 std::vector<const nlohmann::json*> with_text(const nlohmann::json& dump, std::string_view text);
 // The texts of the text nodes under a node, in tree order.

@@ -3,30 +3,30 @@
 
 #include "app/myapp.hpp"
 #include "engine/core/log.hpp"
+#include "engine/display/query.hpp"
 #include "engine/runtime.hpp"
 
 namespace {
 
 const engine::Node* find(const engine::Node& node, std::string_view name) {
-  if (node.name == name) return &node;
-  if (auto* g = dynamic_cast<const engine::Group*>(&node))
-    for (const auto& c : g->children())
-      if (auto* f = find(*c, name)) return f;
-  return nullptr;
+  return engine::find_node(node, {.name = name});
 }
 
 std::string text_in(const engine::Node* node) {
-  if (auto* t = dynamic_cast<const engine::TextNode*>(node)) return t->text();
-  if (auto* g = dynamic_cast<const engine::Group*>(node))
-    for (const auto& c : g->children())
-      if (auto s = text_in(c.get()); !s.empty()) return s;
-  return "";
+  std::string text;
+  engine::walk_tree(*node, [&](const engine::Node& n) {
+    if (auto* t = dynamic_cast<const engine::TextNode*>(&n)) text = t->text();
+    return !text.empty();
+  });
+  return text;
 }
 
 size_t count_images(const engine::Node& node) {
-  size_t n = dynamic_cast<const engine::ImageNode*>(&node) ? 1 : 0;
-  if (auto* g = dynamic_cast<const engine::Group*>(&node))
-    for (const auto& c : g->children()) n += count_images(*c);
+  size_t n = 0;
+  engine::walk_tree(node, [&](const engine::Node& c) {
+    n += dynamic_cast<const engine::ImageNode*>(&c) ? 1 : 0;
+    return false;
+  });
   return n;
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/app_runner.hpp"
+#include "tests/support/dump_query.hpp"
 
 namespace {
 
@@ -36,20 +37,11 @@ size_t check_node(const nlohmann::json& node, const std::string& path) {
   return count;
 }
 
-// Every node of a dump, in tree order.
-void collect(const nlohmann::json& node, std::vector<const nlohmann::json*>& out) {
-  out.push_back(&node);
-  for (const auto& child : node["children"]) collect(child, out);
-}
-
 const nlohmann::json* first_named(const nlohmann::json& dump, const std::string& name,
                                   const std::string& key = "name") {
-  std::vector<const nlohmann::json*> all;
-  collect(dump["root"], all);
-  for (auto* n : all) {
-    if (n->value(key, "") == name) return n;
-  }
-  return nullptr;
+  auto found = testing_support::dump_find(
+      dump["root"], [&](const nlohmann::json& n) { return n.value(key, "") == name; });
+  return found.empty() ? nullptr : found.front();
 }
 
 TEST(AppDriver, EveryCommandRunsAndTheDumpHasEveryField) {

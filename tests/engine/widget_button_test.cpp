@@ -151,16 +151,16 @@ TEST(TableView, ADragOverARowCancelsThePressOnItsButton) {
   Input& input = f.runtime.input();
   int releases = 0;
   std::vector<ImageButton*> buttons;
-  auto& table = f.runtime.scene_layer().add<TableView>(320, 370, [&](size_t, Group& row) {
-    auto& b = row.add<ImageButton>("check.png", "check_down.png", 60, 40);
-    b.name = "check";
-    b.x = 260;
-    b.y = 30;
-    b.on_release = [&](ImageButton&) { ++releases; };
-    buttons.push_back(&b);
-  });
+  auto& table = f.runtime.scene_layer().add<TableView>(
+      320, 370, TableSource::uniform(100, 60, [&](TableRow& row) {
+        auto& b = row.add<ImageButton>("check.png", "check_down.png", 60, 40);
+        b.name = "check";
+        b.x = 260;
+        b.y = 30;
+        b.on_release = [&](ImageButton&) { ++releases; };
+        buttons.push_back(&b);
+      }));
   table.y = 50;
-  for (int i = 0; i < 100; ++i) table.insert_row(60);
   f.runtime.update_layout();
   const Point on_button{260, 50 + 60 + 30};  // the button of row 1
   ASSERT_EQ(input.hit_test(on_button)->name, "check");
@@ -192,8 +192,8 @@ TEST(TableView, TheRuntimeCoastsAFlingAndBuildsTheRowsItBringsIntoView) {
   Input& input = f.runtime.input();
   std::vector<size_t> built;
   auto& table = f.runtime.scene_layer().add<TableView>(
-      320, 370, [&](size_t index, Group&) { built.push_back(index); });
-  for (int i = 0; i < 10000; ++i) table.insert_row(60);
+      320, 370,
+      TableSource::uniform(10000, 60, [&](TableRow& row) { built.push_back(row.index()); }));
   f.runtime.update_layout();
   Point p{160, 300};
   input.touch(TouchPhase::Began, p);
@@ -207,16 +207,16 @@ TEST(TableView, TheRuntimeCoastsAFlingAndBuildsTheRowsItBringsIntoView) {
   const float released_at = table.scroll_y();
   f.runtime.advance(3000);
   EXPECT_GT(table.scroll_y(), released_at + 200);
-  auto rows = table.live_rows();
+  const auto& rows = table.live_rows();
   ASSERT_FALSE(rows.empty());
-  EXPECT_LE(table.row_top(rows.front().first), table.scroll_y());
-  EXPECT_GE(table.row_top(rows.back().first + 1), table.scroll_y() + 370);
+  EXPECT_LE(table.row_top(rows.front()->index()), table.scroll_y());
+  EXPECT_GE(table.row_top(rows.back()->index() + 1), table.scroll_y() + 370);
   EXPECT_LE(rows.size(), 10u);
   // Every row was built once, on its way through the view.
   std::vector<size_t> sorted = built;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
-  EXPECT_EQ(sorted.back(), rows.back().first);
+  EXPECT_EQ(sorted.back(), rows.back()->index());
 }
 
 TEST(ScrollView, ASmallWobbleOnAButtonStillReleasesIt) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/display/node.hpp"
+#include "engine/display/query.hpp"
 #include "engine/input/touch.hpp"
 #include "engine/runtime.hpp"
 
@@ -10,17 +11,8 @@
 // a node's handler.
 namespace widget_test {
 
-inline void find_named(engine::Node& node, std::string_view name, std::vector<engine::Node*>& out) {
-  if (node.name == name) out.push_back(&node);
-  if (auto* group = dynamic_cast<engine::Group*>(&node)) {
-    for (const auto& child : group->children()) find_named(*child, name, out);
-  }
-}
-
 inline std::vector<engine::Node*> named(engine::Node& root, std::string_view name) {
-  std::vector<engine::Node*> out;
-  find_named(root, name, out);
-  return out;
+  return engine::find_nodes(root, {.name = name});
 }
 
 // The centre of a node in absolute content units.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/display/node.hpp"
+#include "engine/widgets/button.hpp"
 #include "engine/widgets/table_view.hpp"
 #include "tests/engine/widget_helpers.hpp"
 
@@ -13,47 +16,55 @@ namespace {
 
 constexpr float kW = 320, kH = 370, kRowH = 60;
 
-// A table whose rows record which index they were built for (in the row's id) and count
-// how often the render callback ran.
+// A table over a model of records "r0", "r1", ...: each row shows its record in its id, and
+// the build callback counts how often it ran.
 struct Fixture {
   Group stage;
+  std::vector<std::string> records;
   TableView* table = nullptr;
   int renders = 0;
 
   explicit Fixture(size_t rows, float row_h = kRowH) {
-    table = &stage.add<TableView>(kW, kH, [this](size_t index, Group& row) {
-      ++renders;
-      row.id = std::to_string(index);
-      row.add<RectNode>(kW, 10);
-    });
-    for (size_t i = 0; i < rows; ++i) table->insert_row(row_h);
+    for (size_t i = 0; i < rows; ++i) records.push_back("r" + std::to_string(i));
+    table = &stage.add<TableView>(
+        kW, kH,
+        TableSource{[this] { return records.size(); }, [row_h](size_t) { return row_h; },
+                    [this](TableRow& row) {
+                      ++renders;
+                      row.id = records.at(row.index());
+                      row.add<RectNode>(kW, 10);
+                    }});
     table->update();
   }
   ~Fixture() { flush_removed_nodes(); }
 
-  // The id (the index it was built for) of the row group drawn at a table-relative y.
+  // The record shown by the row drawn at a table-relative y.
   std::string shown_at(float y) const {
-    for (auto& [index, row] : table->live_rows()) {
+    for (TableRow* row : table->live_rows()) {
       if (row->y <= y && y < row->y + kRowH) return row->id;
     }
     return "";
+  }
+  void remove(size_t index) {
+    records.erase(records.begin() + static_cast<std::ptrdiff_t>(index));
+    table->rows_removed(index);
   }
 };
 
 // Every live row must be in index order, contiguous, cover the view, and reach at most
 // the margin beyond it.
 void expect_rows_cover_view(const TableView& table) {
-  auto rows = table.live_rows();
+  const auto& rows = table.live_rows();
   ASSERT_FALSE(rows.empty());
-  for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i].first, rows[i - 1].first + 1);
+  for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i]->index(), rows[i - 1]->index() + 1);
   const float top = table.scroll_y(), bottom = top + kH;
-  EXPECT_LE(table.row_top(rows.front().first), top);
-  EXPECT_GE(table.row_top(rows.back().first + 1),
+  EXPECT_LE(table.row_top(rows.front()->index()), top);
+  EXPECT_GE(table.row_top(rows.back()->index() + 1),
             std::min(bottom, table.row_top(table.row_count())));
   const float margin = TableView::kMarginRows * kRowH;
-  EXPECT_GE(table.row_top(rows.front().first + 1), top - margin);
-  EXPECT_LE(table.row_top(rows.back().first), bottom + margin);
-  for (auto& [index, row] : rows) EXPECT_FLOAT_EQ(row->y, table.row_top(index) - top);
+  EXPECT_GE(table.row_top(rows.front()->index() + 1), top - margin);
+  EXPECT_LE(table.row_top(rows.back()->index()), bottom + margin);
+  for (TableRow* row : rows) EXPECT_FLOAT_EQ(row->y, table.row_top(row->index()) - top);
 }
 
 }  // namespace
@@ -72,8 +83,8 @@ TEST(TableView, TenThousandRowsBuildOnlyWhatIsInViewPlusAMargin) {
   expect_rows_cover_view(*f.table);
   auto rows = f.table->live_rows();
   EXPECT_LE(rows.size(), in_view + 1 + 2 * TableView::kMarginRows);
-  EXPECT_EQ(rows.front().first, 5000 - TableView::kMarginRows);
-  EXPECT_EQ(f.shown_at(0), "5000");
+  EXPECT_EQ(rows.front()->index(), 5000 - TableView::kMarginRows);
+  EXPECT_EQ(f.shown_at(0), "r5000");
   size_t groups_in_tree = 0;
   for (const auto& child : f.table->children()) {
     if (auto* content = dynamic_cast<Group*>(child.get())) groups_in_tree += content->size();
@@ -93,7 +104,7 @@ TEST(TableView, TenThousandRowsBuildOnlyWhatIsInViewPlusAMargin) {
   f.table->scroll_to(1e9f);
   f.table->update();
   EXPECT_FLOAT_EQ(f.table->scroll_y(), 10000 * kRowH - kH);
-  EXPECT_EQ(f.table->live_rows().back().first, 9999u);
+  EXPECT_EQ(f.table->live_rows().back()->index(), 9999u);
   expect_rows_cover_view(*f.table);
 }
 
@@ -137,54 +148,105 @@ TEST(TableView, HidingStopsAFlingWhereItIs) {
   EXPECT_FLOAT_EQ(f.table->scroll_y(), at_hide);
 }
 
-TEST(TableView, DeletingARowMovesTheRowsBelowUp) {
-  for (size_t k : {0u, 3u, 6u}) {  // rows 0 to 7 exist, so row k + 1 is a built one
+// Each row holds a delete button that asks its row for its index when it is released, as a
+// favourites list does. After a delete above it, a row's button must still act on its own record.
+TEST(TableView, DeletingARowMovesTheRowsBelowUpStillBoundToTheirRecords) {
+  for (size_t k : {0u, 3u, 5u}) {  // rows 0 to 7 exist; row k's button is in view
     SCOPED_TRACE(k);
-    Fixture f(20);
-    f.table->delete_row(k);
-    f.table->update();
-    EXPECT_EQ(f.table->row_count(), 19u);
-    // The row that was k + 1 now stands where k stood, still showing what it was built with.
-    EXPECT_EQ(f.shown_at(f.table->row_top(k)), std::to_string(k + 1));
-    // Rows above are untouched.
+    widget_test::RuntimeFixture rf;
+    std::vector<std::string> records;
+    for (char c = 'A'; c <= 'T'; ++c) records.emplace_back(1, c);
+    TableView* table = nullptr;
+    table = &rf.runtime.scene_layer().add<TableView>(
+        kW, kH,
+        TableSource{[&] { return records.size(); }, [](size_t) { return kRowH; },
+                    [&](TableRow& row) {
+                      row.id = records.at(row.index());
+                      auto& del = row.add<ImageButton>("del.png", "del.png", 40, 40);
+                      del.name = "delete";
+                      del.x = 280;
+                      del.y = kRowH / 2;
+                      del.on_release = [&](ImageButton& b) {
+                        const size_t i = TableRow::of(b)->index();
+                        records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
+                        table->rows_removed(i);
+                      };
+                    }});
+    rf.runtime.update_layout();
+    auto tap_delete_at = [&](size_t index) {
+      const Point p{280, table->row_top(index) - table->scroll_y() + kRowH / 2};
+      rf.runtime.input().touch(TouchPhase::Began, p);
+      rf.runtime.input().touch(TouchPhase::Ended, p);
+      rf.runtime.update_layout();
+    };
+    const std::string deleted = records[k], next = records[k + 1], after = records[k + 2];
+    tap_delete_at(k);
+    ASSERT_EQ(table->row_count(), 19u);
+    EXPECT_EQ(std::find(records.begin(), records.end(), deleted), records.end());
+    // The row that showed the next record now stands in the deleted one's place, with its index.
+    TableRow* moved = table->live_row(k);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->id, next);
+    EXPECT_FLOAT_EQ(moved->y, table->row_top(k) - table->scroll_y());
+    for (TableRow* row : table->live_rows()) EXPECT_EQ(row->id, records[row->index()]);
+
+    // Its button deletes its own record, not the one below it.
+    tap_delete_at(k);
+    EXPECT_EQ(std::find(records.begin(), records.end(), next), records.end());
+    EXPECT_NE(std::find(records.begin(), records.end(), after), records.end());
+    EXPECT_EQ(table->live_row(k)->id, after);
     if (k > 0) {
-      EXPECT_EQ(f.shown_at(f.table->row_top(k - 1)), std::to_string(k - 1));
+      EXPECT_EQ(table->live_row(k - 1)->id, records[k - 1]);
     }
-    expect_rows_cover_view(*f.table);
   }
 }
 
 TEST(TableView, RowsComingIntoViewAfterADeleteAreBuiltForTheirNewIndex) {
   Fixture f(20);
-  f.table->delete_row(2);
+  f.remove(2);
   f.table->scroll_to(10 * kRowH);
   f.table->update();
-  auto rows = f.table->live_rows();
+  const auto& rows = f.table->live_rows();
   ASSERT_FALSE(rows.empty());
-  for (auto& [index, row] : rows) EXPECT_EQ(row->id, std::to_string(index));
+  for (TableRow* row : rows) EXPECT_EQ(row->id, f.records[row->index()]);
+  EXPECT_EQ(f.shown_at(0), "r11");
+}
+
+TEST(TableView, RowsInsertedAboveShiftTheRowsBelowWithTheirRecords) {
+  Fixture f(20);
+  f.records.insert(f.records.begin() + 1, "new");
+  f.table->rows_inserted(1);
+  f.table->update();
+  EXPECT_EQ(f.table->row_count(), 21u);
+  for (TableRow* row : f.table->live_rows()) EXPECT_EQ(row->id, f.records[row->index()]);
+  EXPECT_EQ(f.shown_at(f.table->row_top(1)), "new");
+  EXPECT_EQ(f.shown_at(f.table->row_top(2)), "r1");
+  expect_rows_cover_view(*f.table);
 }
 
 TEST(TableView, DeletingNearTheEndClampsTheScrollAndBadIndicesDoNothing) {
   Fixture f(10);  // 600 units of rows, 230 of scroll
   f.table->scroll_to(1e9f);
   f.table->update();
-  f.table->delete_row(99);
+  f.table->rows_removed(99);
   EXPECT_EQ(f.table->row_count(), 10u);
-  f.table->delete_row(9);
-  f.table->delete_row(8);
+  f.remove(9);
+  f.remove(8);
   f.table->update();
   EXPECT_FLOAT_EQ(f.table->scroll_y(), 8 * kRowH - kH);
   expect_rows_cover_view(*f.table);
 
-  f.table->delete_all_rows();
+  f.records.clear();
+  f.table->reload();
   f.table->update();
   EXPECT_EQ(f.table->row_count(), 0u);
   EXPECT_TRUE(f.table->live_rows().empty());
   EXPECT_FLOAT_EQ(f.table->scroll_y(), 0);
-  f.table->insert_row(kRowH);
+  f.records.push_back("only");
+  f.table->rows_inserted(0);
   f.table->update();
   ASSERT_EQ(f.table->live_rows().size(), 1u);
-  EXPECT_EQ(f.table->live_rows()[0].second->id, "0");
+  EXPECT_EQ(f.table->live_rows()[0]->id, "only");
 }
 
 TEST(TableView, ClipsToItsAreaAndKeepsTheMask) {

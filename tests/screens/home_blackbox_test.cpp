@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/app_runner.hpp"
+#include "tests/support/dump_query.hpp"
 #include "tests/support/paths.hpp"
 #include "tests/support/results_server.hpp"
 
@@ -48,51 +49,19 @@ void write_file(const fs::path& file, std::string_view bytes) {
   out << bytes;
 }
 
-void collect(const json& node, std::string_view name, std::vector<const json*>& out) {
-  if (node.contains("name") && node["name"] == name) out.push_back(&node);
-  if (node.contains("children")) {
-    for (const auto& child : node["children"]) collect(child, name, out);
-  }
-}
-
 std::vector<const json*> find_all(const json& node, std::string_view name) {
-  std::vector<const json*> out;
-  collect(node, name, out);
-  return out;
+  return testing_support::dump_named(node, name);
 }
 
 std::string text_of(const json* node) {
   return node->value("text", std::string("<none>"));
 }
 
-std::vector<std::string> texts(const std::vector<const json*>& nodes) {
-  std::vector<std::string> out;
-  for (const auto* node : nodes) out.push_back(text_of(node));
-  return out;
-}
-
-// The image path of the first image node under a node (a ball's picture).
-std::string image_in(const json& node) {
-  if (node.value("type", "") == "image") return node.value("image", "");
-  if (node.contains("children")) {
-    for (const auto& child : node["children"]) {
-      std::string image = image_in(child);
-      if (!image.empty()) return image;
-    }
-  }
-  return {};
-}
-
-// The stage's layers, bottom to top: scenes, the overlay, the top layer, dialogs.
-const json& scene_layer(const json& dump) {
-  return dump["root"]["children"][0];
-}
-const json& overlay_layer(const json& dump) {
-  return dump["root"]["children"][1];
-}
-const json& dialog_layer(const json& dump) {
-  return dump["root"]["children"][3];
-}
+using testing_support::dump_dialog_layer;
+using testing_support::dump_image_in;
+using testing_support::dump_overlay_layer;
+using testing_support::dump_scene_layer;
+using testing_support::dump_texts;
 
 bool log_has(const json& dump, std::string_view piece) {
   for (const auto& line : dump["log"]) {
@@ -152,7 +121,7 @@ TEST(LastDrawScreen, ShowsTheLatestSeedDrawOfEveryGameInCodeOrder) {
     EXPECT_EQ(dump["scene"], "scr_home");
     EXPECT_TRUE(dump["overlay"].is_null());
 
-    auto panels = find_all(scene_layer(dump), "panel");
+    auto panels = find_all(dump_scene_layer(dump), "panel");
     ASSERT_EQ(panels.size(), 7u);
     for (size_t i = 1; i < panels.size(); ++i) {
       EXPECT_LT((*panels[i - 1])["y"].get<double>(), (*panels[i])["y"].get<double>());
@@ -179,9 +148,9 @@ TEST(LastDrawScreen, ShowsTheLatestSeedDrawOfEveryGameInCodeOrder) {
       auto logo = find_all(panel, "logo");
       ASSERT_EQ(logo.size(), 1u);
       EXPECT_EQ((*logo[0])["image"], logos[i]);
-      EXPECT_EQ(texts(find_all(panel, "draw_number")),
+      EXPECT_EQ(dump_texts(find_all(panel, "draw_number")),
                 std::vector<std::string>{labels.first + latest["draw_no"].get<std::string>()});
-      EXPECT_EQ(texts(find_all(panel, "draw_date")),
+      EXPECT_EQ(dump_texts(find_all(panel, "draw_date")),
                 std::vector<std::string>{labels.second + latest["draw_date"].get<std::string>()});
 
       const auto balls = find_all(panel, "ball");
@@ -195,7 +164,7 @@ TEST(LastDrawScreen, ShowsTheLatestSeedDrawOfEveryGameInCodeOrder) {
       for (int k = 0; k < static_cast<int>(balls.size()); ++k) {
         const json& ball = *balls[k];
         EXPECT_EQ(ball["type"], "group");
-        EXPECT_EQ(image_in(ball),
+        EXPECT_EQ(dump_image_in(ball),
                   k < shapes[i].main ? "images/circle_yellow.png" : shapes[i].extra_image);
         numbers.push_back(text_of(find_all(ball, "ball_number").at(0)));
       }
@@ -235,7 +204,7 @@ TEST(LastDrawScreen, PrizeButtonsRequestTheirDrawAndOpenTheirOverlayAtOnce) {
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
 
   auto first_div_prize = [](const json& dump) {
-    const auto rows = find_all(overlay_layer(dump), "prize_row");
+    const auto rows = find_all(dump_overlay_layer(dump), "prize_row");
     return rows.empty() ? std::string("<no rows>") : text_of(find_all(*rows[0], "div_prize").at(0));
   };
   std::vector<std::string> expected_requests;
@@ -246,17 +215,17 @@ TEST(LastDrawScreen, PrizeButtonsRequestTheirDrawAndOpenTheirOverlayAtOnce) {
     const std::string draw_no = read_json(served / kCaches[k - 1])[0]["draw_no"];
     expected_requests.push_back(prize_target(k, draw_no));
     // The header shows the latest draw; the rows are the seeded ones, stored before the reply.
-    EXPECT_EQ(texts(find_all(overlay_layer(dump), "draw_number")),
+    EXPECT_EQ(dump_texts(find_all(dump_overlay_layer(dump), "draw_number")),
               std::vector<std::string>{"Draw Number:" + draw_no});
     const json seeded = read_json(seeds / kPrizeCaches[k - 1]);
-    EXPECT_EQ(find_all(overlay_layer(dump), "prize_row").size(), seeded.size());
+    EXPECT_EQ(find_all(dump_overlay_layer(dump), "prize_row").size(), seeded.size());
     EXPECT_EQ(first_div_prize(dump), seeded[0]["div_prize"]);
   }
   const json served_prizes = read_json(served / kPrizeCaches[0]);
   const std::string seeded_prize = read_json(seeds / kPrizeCaches[0])[0]["div_prize"];
   ASSERT_NE(served_prizes[0]["div_prize"], seeded_prize);
   EXPECT_EQ(first_div_prize(run.dump(1)), seeded_prize);
-  EXPECT_EQ(find_all(overlay_layer(run.dump(2)), "prize_row").size(), served_prizes.size());
+  EXPECT_EQ(find_all(dump_overlay_layer(run.dump(2)), "prize_row").size(), served_prizes.size());
   EXPECT_EQ(first_div_prize(run.dump(2)), served_prizes[0]["div_prize"]);
 
   // One request per press, the same draw again on a second press.
@@ -274,7 +243,7 @@ TEST(LastDrawScreen, OfflineThePrizeOverlayOpensWithTheStoredRowsAndNoCacheChang
   const json& dump = run.dump(0);
   EXPECT_EQ(dump["overlay"], "scr_monwedlotto_prizeinfo");
   const fs::path seed = testing_support::resource_dir() / kPrizeCaches[1];
-  EXPECT_EQ(find_all(overlay_layer(dump), "prize_row").size(), read_json(seed).size());
+  EXPECT_EQ(find_all(dump_overlay_layer(dump), "prize_row").size(), read_json(seed).size());
   EXPECT_TRUE(log_has(dump, "Network error!"));
   for (const char* cache : kPrizeCaches) {
     EXPECT_EQ(read_bytes(documents / cache), read_bytes(testing_support::resource_dir() / cache))
@@ -305,9 +274,9 @@ TEST(PrizeOverlay, RowsColumnsAndBackImageAsTheStoreAndLanguageSay) {
       script, run_options({"--feed-base", offline_base(), "--language", "zh-Hant-TW"}, documents));
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
 
-  const json& pb = overlay_layer(run.dump(0));
+  const json& pb = dump_overlay_layer(run.dump(0));
   const auto headings = find_all(pb, "heading");
-  EXPECT_EQ(texts(headings),
+  EXPECT_EQ(dump_texts(headings),
             (std::vector<std::string>{"Div. Prize", "Winners", "SA Winners", "Win  +   Pb"}));
   const auto rows = find_all(pb, "prize_row");
   ASSERT_EQ(rows.size(), 9u);
@@ -317,19 +286,19 @@ TEST(PrizeOverlay, RowsColumnsAndBackImageAsTheStoreAndLanguageSay) {
   EXPECT_EQ(find_all(pb, "comb_supps").size(), 4u);
   const auto back = find_all(pb, "btn_back");
   ASSERT_EQ(back.size(), 1u);
-  EXPECT_EQ(image_in(*back[0]), "button/btn_back_zh-Hant.png");
-  EXPECT_EQ(texts(find_all(pb, "draw_number")).at(0).rfind("期 別:", 0), 0u);
+  EXPECT_EQ(dump_image_in(*back[0]), "button/btn_back_zh-Hant.png");
+  EXPECT_EQ(dump_texts(find_all(pb, "draw_number")).at(0).rfind("期 別:", 0), 0u);
 
   EXPECT_EQ(run.dump(1)["overlay"], "scr_super66_prizeinfo");
-  const json& s66 = overlay_layer(run.dump(1));
-  EXPECT_EQ(texts(find_all(s66, "heading")),
+  const json& s66 = dump_overlay_layer(run.dump(1));
+  EXPECT_EQ(dump_texts(find_all(s66, "heading")),
             (std::vector<std::string>{"Div. Prize", "Winners", "SA Winners"}));
   EXPECT_TRUE(find_all(s66, "comb_sign").empty());
   EXPECT_EQ(find_all(s66, "ball").size(), 6u);
 
   EXPECT_EQ(run.dump(2)["overlay"], "scr_pool_prizeinfo");
-  const json& pools = overlay_layer(run.dump(2));
-  EXPECT_EQ(texts(find_all(pools, "heading")),
+  const json& pools = dump_overlay_layer(run.dump(2));
+  EXPECT_EQ(dump_texts(find_all(pools, "heading")),
             (std::vector<std::string>{"Div. Prize", "Winners", "Win  +   Pb"}));
   EXPECT_TRUE(find_all(pools, "comb_win").empty());
   EXPECT_FALSE(find_all(pools, "comb_sign").empty());
@@ -368,13 +337,13 @@ TEST(LastDrawScreen, ShareButtonHandsOnTheLatestPowerballDrawOrSaysWhyNot) {
         run_options(args, documents));
     ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
     const json& dump = run.dump(0);
-    const auto titles = find_all(dialog_layer(dump), "alert_title");
+    const auto titles = find_all(dump_dialog_layer(dump), "alert_title");
     if (c.alert_title.empty()) {
       EXPECT_TRUE(titles.empty());
       EXPECT_TRUE(log_has(dump, c.shared));
       EXPECT_TRUE(log_has(dump, "Icon.png"));
     } else {
-      EXPECT_EQ(texts(titles), std::vector<std::string>{c.alert_title});
+      EXPECT_EQ(dump_texts(titles), std::vector<std::string>{c.alert_title});
       EXPECT_FALSE(log_has(dump, numbers));
     }
   }
@@ -396,7 +365,7 @@ TEST(LastDrawScreen, AResultArrivingWhileShownAppearsOnTheNextVisit) {
           {"--feed-base", server.base_url(), "--ca-file", ResultsServer::ca_file().string()}));
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
   auto oz_number = [&](size_t i) {
-    const auto panels = find_all(scene_layer(run.dump(i)), "panel");
+    const auto panels = find_all(dump_scene_layer(run.dump(i)), "panel");
     EXPECT_EQ(panels.size(), 7u);
     return text_of(find_all(*panels.at(2), "draw_number").at(0));
   };

@@ -6,6 +6,7 @@
 #include "app/myapp.hpp"
 #include "data/feed_client.hpp"
 #include "engine/core/log.hpp"
+#include "engine/display/query.hpp"
 #include "engine/widgets/scroll_view.hpp"
 #include "screens/registry.hpp"
 #include "tests/support/paths.hpp"
@@ -14,14 +15,6 @@ namespace home_test {
 namespace {
 
 class EmptyScene : public engine::Scene {};
-
-void collect(const engine::Node& node, std::string_view name,
-             std::vector<const engine::Node*>& out) {
-  if (node.name == name) out.push_back(&node);
-  if (auto* group = dynamic_cast<const engine::Group*>(&node)) {
-    for (const auto& child : group->children()) collect(*child, name, out);
-  }
-}
 
 std::optional<data::Number> num(std::string text) {
   return data::Number::from_text(std::move(text));
@@ -73,9 +66,7 @@ void fill_results_stores() {
 }
 
 std::vector<const engine::Node*> find_all(const engine::Node& root, std::string_view name) {
-  std::vector<const engine::Node*> out;
-  collect(root, name, out);
-  return out;
+  return engine::find_nodes(root, {.name = name});
 }
 
 const engine::Node& find_one(const engine::Node& root, std::string_view name) {
@@ -98,13 +89,10 @@ std::vector<std::string> texts(const std::vector<const engine::Node*>& nodes) {
 
 std::vector<std::string> all_texts(const engine::Node& root) {
   std::vector<std::string> out;
-  if (auto* t = dynamic_cast<const engine::TextNode*>(&root)) out.push_back(t->text());
-  if (auto* group = dynamic_cast<const engine::Group*>(&root)) {
-    for (const auto& child : group->children()) {
-      auto more = all_texts(*child);
-      out.insert(out.end(), more.begin(), more.end());
-    }
-  }
+  engine::walk_tree(root, [&](const engine::Node& node) {
+    if (auto* t = dynamic_cast<const engine::TextNode*>(&node)) out.push_back(t->text());
+    return false;
+  });
   return out;
 }
 
