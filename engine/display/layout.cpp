@@ -30,6 +30,10 @@ void place_in(Node& node, Rect box, Align horizontal, Align vertical) {
                  aligned(box.y, box.h, bounds.h, vertical));
 }
 
+void place_at(Node& node, Point point, Align horizontal, Align vertical) {
+  place_in(node, {point.x, point.y, 0, 0}, horizontal, vertical);
+}
+
 Rect Grid::cell_rect(size_t index) const {
   const size_t per_line = std::max<size_t>(1, columns);
   const size_t column = index % per_line, line = index / per_line;

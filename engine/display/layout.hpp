@@ -22,6 +22,10 @@ void place_top_left(Node& node, float left, float top);
 void place_in(Node& node, Rect box, Align horizontal = Align::Center,
               Align vertical = Align::Center);
 
+// Moves the node so that `point` is its bounds' left edge, centre or right edge across (Start,
+// Center, End) and its top, middle or bottom down: a column's centre, a line's right end.
+void place_at(Node& node, Point point, Align horizontal, Align vertical);
+
 // Equal cells in reading order: cell 0 at the top left, `columns` cells to a line, lines one
 // under the other. A row is a grid of one line, a column a grid of one column.
 struct Grid {

@@ -1,123 +1,115 @@
 #include "screens/scr_home/prize_overlay.hpp"
 
-#include <array>
-
 #include "app/myapp.hpp"
 #include "data/catalogue.hpp"
 #include "data/image_names.hpp"
+#include "engine/display/layout.hpp"
 #include "engine/runtime.hpp"
 #include "engine/widgets/button.hpp"
-#include "screens/scr_home/ball.hpp"
-#include "screens/scr_home/home_texts.hpp"
+#include "screens/kit/draw_balls.hpp"
+#include "screens/kit/logo.hpp"
+#include "screens/kit/style.hpp"
+#include "screens/kit/text.hpp"
 
 namespace screens::home {
 namespace {
 
-constexpr std::string_view kPbHeading = "Win  +   Pb";
-constexpr std::string_view kSuppsHeading = "Win  +  Supps";
+using engine::Align;
+using kit::style;
 
-constexpr std::array kMembers{
-    PrizeMember{1, 120, 60, 35, true, kPbHeading, 84, 142, 204, 239},
-    PrizeMember{2, 60, 40, 35, true, kSuppsHeading, 84, 142, 204, 239},
-    PrizeMember{3, 50, 40, 33, true, kSuppsHeading, 84, 142, 204, 239},
-    PrizeMember{4, 60, 40, 35, true, kSuppsHeading, 84, 142, 204, 239},
-    PrizeMember{5, 50, 40, 35, true, {}, 95, 175, 255, 0},
-    PrizeMember{6, 70, 40, 35, false, kPbHeading, 90, 165, 0, 235},
+// Where the value columns stand, in units of a 320-wide content area (scaled to the real
+// width): the centres of "Div. Prize", "Winners" and "SA Winners", and the left end of the
+// combination heading. The places depend only on which columns the table has.
+struct Columns {
+  float prize, winners, sa, combination;
 };
+Columns columns_for(const data::PrizeTable& table) {
+  if (!table.sa_winners) return {90, 165, 0, 235};
+  if (table.combination.empty()) return {95, 175, 255, 0};
+  return {84, 142, 204, 239};
+}
 
-constexpr engine::Color kFrameBorder = engine::Color::rgb255(205, 38, 38);
-constexpr engine::Color kRed = engine::Color::rgb255(220, 0, 0);
-constexpr engine::Color kBlue = engine::Color::rgb255(0, 0, 230);
-constexpr float kTableFont = 12;
-constexpr float kHeaderH = 40;
+constexpr float kBackW = 45, kBackH = 33;
+constexpr float kFrameInset = 140;  // the frame is this much lower than the content area
+constexpr float kFrameDrop = 15;    // its centre lies this far below the content's middle
+constexpr float kRowH = 22;
+constexpr float kSuppsStep = 40;  // from the combination to its supplementary part
 
-engine::TextNode& add_text(engine::Group& parent, std::string text, float size, engine::Color color,
-                           std::string name, float x, float y, float anchor_x, float anchor_y) {
-  auto& node = parent.add<engine::TextNode>(std::move(text), size, color);
-  node.name = std::move(name);
-  node.anchor_x = anchor_x;
-  node.anchor_y = anchor_y;
-  node.x = x;
-  node.y = y;
+engine::TextNode& add_cell(engine::Group& parent, std::string text, engine::Color color,
+                           std::string name, engine::Point at, Align across, Align down) {
+  auto& node = kit::add_text(parent, std::move(text), style.table_text, color, std::move(name));
+  engine::place_at(node, at, across, down);
   return node;
 }
 
 }  // namespace
 
-std::span<const PrizeMember> prize_members() {
-  return kMembers;
-}
-
 void PrizeOverlay::create(const engine::SceneParams&) {
   const auto& app = app::myapp();
-  const data::GameEntry& game = *data::game(member_.draw_type);
-  const data::DrawRecord* record = latest(app.*game.results_store);
+  const data::GameEntry& game = game_;
+  const data::PrizeTable& table = game.prize_table;
+  const data::DrawRecord* record = kit::latest(app.*game.results_store);
   const data::PrizeList& prizes = app.*game.prize_store;
   const float W = app.W, H = app.H;
-  const float sx = W / 320;  // column places are given for a 320-wide content area
+  const float sx = W / 320;
+  const Columns at = columns_for(table);
   auto& root = view();
 
   // The frame, centred horizontally, its centre 15 units below the middle.
-  auto& frame = root.add<engine::RoundedRectNode>(W - 4, H - 140, 10, engine::Color::white());
+  auto& frame =
+      root.add<engine::RoundedRectNode>(W - 2 * style.edge, H - kFrameInset, 10, style.white);
   frame.name = "prize_frame";
-  frame.stroke = kFrameBorder;
+  frame.stroke = style.prize_frame;
   frame.stroke_width = 2;
   frame.x = W / 2;
-  frame.y = H / 2 + 15;
+  frame.y = H / 2 + kFrameDrop;
   const float frame_top = frame.y - frame.h / 2;
 
   // The header strip right above the frame: back button at its left, the logo at its centre.
-  auto& header = root.add<engine::ImageNode>(std::string(data::img::panel), W, kHeaderH);
+  const engine::Rect strip{0, frame_top - style.strip_height, W, style.strip_height};
+  auto& header = root.add<engine::ImageNode>(std::string(data::img::panel), W, strip.h);
   header.name = "prize_header";
-  header.anchor_x = header.anchor_y = 0;
-  header.x = 0;
-  header.y = frame_top - kHeaderH;
-  const float header_mid = header.y + kHeaderH / 2;
+  engine::place_top_left(header, strip.x, strip.y);
 
   const std::string back = data::img::per_language(data::img::btn_back_, app::lang);
-  auto& back_button = root.add<engine::ImageButton>(back, back, 45.f, 33.f);
+  auto& back_button = root.add<engine::ImageButton>(back, back, kBackW, kBackH);
   back_button.name = "btn_back";
   back_button.on_release = [](engine::ImageButton&) { engine::rt().scenes().hide_overlay(); };
-  place_top_left(back_button, 4, header_mid - 33.f / 2);
-
-  auto& logo = root.add<engine::ImageNode>(std::string(game.logo), member_.logo_w, member_.logo_h);
-  logo.name = "logo";
-  logo.x = W / 2;
-  logo.y = header_mid;
+  engine::place_in(back_button, {style.panel_pad, strip.y, kBackW, strip.h}, Align::Start);
+  engine::place_in(kit::add_logo(root, game), strip);
 
   // The draw line.
   const float line_top = frame_top + 14;
-  auto& number =
-      add_text(root, draw_number_line(record), kFontSize, kRed, "draw_number", 10, line_top, 0, 0);
-  add_text(root, draw_date_line(record), kFontSize, engine::Color::black(), "draw_date",
-           number.x + number.w + 10, line_top, 0, 0);
+  auto& number = kit::add_text(root, kit::draw_number_line(record), style.text, style.red,
+                               "draw_number", 10, line_top);
+  kit::add_text(root, kit::draw_date_line(record), style.text, style.black, "draw_date",
+                number.x + number.w + 10, line_top);
 
   // The ball row, centred; every supplementary number on the blue ball here.
-  const float size = member_.ball;
-  const int total = game.main_count + game.supps_count;
-  const float step = size + (total > 8 ? 1 : 3);  // Oz Lotto's nine balls fill the frame
+  const float size = table.ball;
+  const size_t total = static_cast<size_t>(game.main_count + game.supps_count);
+  const float gap = total > 8 ? 1 : 3;  // nine balls fill the frame
   const float balls_top = line_top + 24;
-  const float balls_left = (W - ((total - 1) * step + size)) / 2;
   if (record) {
-    add_draw_balls(root, game, *record, game.prize_supps_ball, size, [&](int i) {
-      return engine::Point{balls_left + i * step, balls_top};
-    });
+    kit::add_draw_balls(root, game, *record, kit::DrawView::prize,
+                        engine::Grid::centred_row(total, {size, size}, gap, W / 2, balls_top),
+                        size);
   }
 
   // Column headings.
   const float headings_top = balls_top + size + 8;
-  const engine::Color black = engine::Color::black();
-  add_text(root, "Div. Prize", kTableFont, black, "heading", member_.prize_x * sx, headings_top,
-           0.5f, 0);
-  add_text(root, "Winners", kTableFont, black, "heading", member_.winners_x * sx, headings_top,
-           0.5f, 0);
-  if (member_.sa_winners)
-    add_text(root, "SA Winners", kTableFont, black, "heading", member_.sa_x * sx, headings_top,
-             0.5f, 0);
-  const float comb_left = member_.combination_x * sx;
-  if (!member_.combination.empty())
-    add_text(root, std::string(member_.combination), kTableFont, black, "heading", comb_left,
-             headings_top, 0, 0);
+  const engine::Color black = style.black;
+  add_cell(root, "Div. Prize", black, "heading", {at.prize * sx, headings_top}, Align::Center,
+           Align::Start);
+  add_cell(root, "Winners", black, "heading", {at.winners * sx, headings_top}, Align::Center,
+           Align::Start);
+  if (table.sa_winners)
+    add_cell(root, "SA Winners", black, "heading", {at.sa * sx, headings_top}, Align::Center,
+             Align::Start);
+  const float comb_left = at.combination * sx;
+  if (!table.combination.empty())
+    add_cell(root, std::string(table.combination), black, "heading", {comb_left, headings_top},
+             Align::Start, Align::Start);
 
   // One row per prize record, as the store holds them now.
   float row_top = headings_top;
@@ -126,25 +118,20 @@ void PrizeOverlay::create(const engine::SceneParams&) {
     auto& row = root.add<engine::Group>();
     row.name = "prize_row";
     row.y = row_top;
-    auto& strip = row.add<engine::ImageNode>(std::string(data::img::panel), W - 10, 22.f);
-    strip.anchor_x = strip.anchor_y = 0;
-    strip.x = 5;
-    const float mid = 11;
-    add_text(row, "Div. " + text_of(prize.prize_index), kTableFont, kBlue, "prize_index", 10, mid,
-             0, 0.5f);
-    add_text(row, text_of(prize.div_prize), kTableFont, black, "div_prize", member_.prize_x * sx,
-             mid, 0.5f, 0.5f);
-    add_text(row, text_of(prize.winners), kTableFont, black, "winners", member_.winners_x * sx, mid,
-             0.5f, 0.5f);
-    if (member_.sa_winners)
-      add_text(row, text_of(prize.comb_win), kTableFont, black, "comb_win", member_.sa_x * sx, mid,
-               0.5f, 0.5f);
-    if (!member_.combination.empty()) {
-      add_text(row, without_spaces(text_of(prize.comb_sign)), kTableFont, black, "comb_sign",
-               comb_left + 10, mid, 0.5f, 0.5f);
-      if (prize.comb_supps)
-        add_text(row, *prize.comb_supps, kTableFont, black, "comb_supps", comb_left + 50, mid, 0.5f,
-                 0.5f);
+    auto& back_strip = row.add<engine::ImageNode>(std::string(data::img::panel), W - 10, kRowH);
+    engine::place_top_left(back_strip, 5, 0);
+    const float mid = kRowH / 2;
+    auto cell = [&](std::string text, std::string name, float x, Align across = Align::Center) {
+      add_cell(row, std::move(text), black, std::move(name), {x, mid}, across, Align::Center);
+    };
+    add_cell(row, "Div. " + kit::text_of(prize.prize_index), style.division, "prize_index",
+             {10, mid}, Align::Start, Align::Center);
+    cell(kit::text_of(prize.div_prize), "div_prize", at.prize * sx);
+    cell(kit::text_of(prize.winners), "winners", at.winners * sx);
+    if (table.sa_winners) cell(kit::text_of(prize.comb_win), "comb_win", at.sa * sx);
+    if (!table.combination.empty()) {
+      cell(kit::without_spaces(kit::text_of(prize.comb_sign)), "comb_sign", comb_left + 10);
+      if (prize.comb_supps) cell(*prize.comb_supps, "comb_supps", comb_left + 10 + kSuppsStep);
     }
   }
 }

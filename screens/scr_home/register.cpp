@@ -9,9 +9,10 @@ namespace screens {
 
 void register_home_screens(engine::SceneManager& scenes) {
   scenes.register_scene("scr_home", [] { return std::make_unique<home::HomeScene>(); });
-  for (const home::PrizeMember& member : home::prize_members()) {
-    scenes.register_scene(std::string(data::game(member.draw_type)->prize_overlay),
-                          [&member] { return std::make_unique<home::PrizeOverlay>(member); });
+  for (const data::GameEntry& game : data::games()) {
+    if (!game.has_prizes()) continue;
+    scenes.register_scene(std::string(game.prize_overlay),
+                          [&game] { return std::make_unique<home::PrizeOverlay>(game); });
   }
 }
 

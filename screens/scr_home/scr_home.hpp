@@ -20,10 +20,6 @@ class HomeScene : public engine::Scene {
   // The text the share button hands on (latest Powerball draw, composed at build).
   const std::string& share_text() const { return share_text_; }
 
-  // Heights of the panels and the gap between them, content units.
-  static float panel_height(const data::GameEntry& game);
-  static constexpr float kPanelGap = 5;
-
  private:
   float build_panel(engine::Group& content, const data::GameEntry& game, float top);
   std::string share_text_;

@@ -99,6 +99,47 @@ TEST(GameCatalogue, ShareNamePrizeBallsFavouriteListsAndLimitMessages) {
   EXPECT_EQ(game(6)->save_failure_key, "");  // Pools is never saved
 }
 
+TEST(GameCatalogue, WhatTheScreensDrawOfEachGame) {
+  struct Row {
+    int code;
+    float logo_w, logo_h;
+    std::string_view button;
+    int history_main, block_columns;
+    float latest_height;
+    bool one_line;
+    float history_row;
+    float prize_ball;
+    bool sa_winners;
+    std::string_view combination;
+  };
+  const Row rows[] = {
+      {1, 120, 60, "btn_powerball", 6, 0, 80, true, 60, 35, true, "Win  +   Pb"},
+      {2, 60, 40, "btn_monwed", 6, 0, 100, false, 60, 35, true, "Win  +  Supps"},
+      {3, 50, 40, "btn_ozlotto", 7, 0, 100, false, 60, 33, true, "Win  +  Supps"},
+      {4, 60, 40, "btn_satlotto", 6, 0, 100, false, 60, 35, true, "Win  +  Supps"},
+      {5, 50, 40, "btn_supper66", 5, 0, 80, false, 60, 35, true, ""},
+      {6, 70, 40, "btn_pool", 6, 0, 80, false, 60, 35, false, "Win  +   Pb"},
+      {7, 60, 40, "btn_keno", 20, 5, 160, false, 150, 35, true, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.code);
+    const data::GameEntry& g = *game(r.code);
+    EXPECT_FLOAT_EQ(g.logo_size.w, r.logo_w);
+    EXPECT_FLOAT_EQ(g.logo_size.h, r.logo_h);
+    EXPECT_EQ(g.selector_button, r.button);
+    EXPECT_EQ(g.history_main_count, r.history_main);
+    EXPECT_EQ(g.block_columns, r.block_columns);
+    EXPECT_FLOAT_EQ(g.latest.height, r.latest_height);
+    EXPECT_EQ(g.latest.one_line, r.one_line);
+    EXPECT_FLOAT_EQ(g.history_row_height, r.history_row);
+    if (g.has_prizes()) {
+      EXPECT_FLOAT_EQ(g.prize_table.ball, r.prize_ball);
+      EXPECT_EQ(g.prize_table.sa_winners, r.sa_winners);
+      EXPECT_EQ(g.prize_table.combination, r.combination);
+    }
+  }
+}
+
 TEST(GameCatalogue, CodesOutsideOneToSevenHaveNoEntry) {
   for (int code : {-1, 0, 8, 100}) EXPECT_EQ(game(code), nullptr) << code;
   ASSERT_EQ(data::games().size(), 7u);

@@ -4,11 +4,20 @@
 #include <string_view>
 
 #include "data/records.hpp"
+#include "engine/display/node.hpp"
 
-namespace screens::home {
+namespace screens::kit {
+
+// A text node named `name` (may be empty) in the app's bold face, its top-left corner at
+// (left, top) unless the caller places it otherwise.
+engine::TextNode& add_text(engine::Group& parent, std::string text, float size, engine::Color color,
+                           std::string name = {}, float left = 0, float top = 0);
 
 // The latest draw of a results store (its first record), or null when the store is empty.
 const data::DrawRecord* latest(const data::DrawList& store);
+// Record `index` of a store, or null past its end: a store may have been replaced by a
+// shorter one since a list counted its rows.
+const data::DrawRecord* record_at(const data::DrawList& store, size_t index);
 
 // The text of a feed number exactly as delivered; "" when the record lacks the field.
 std::string text_of(const std::optional<data::Number>& number);
@@ -25,9 +34,4 @@ std::string supps_number(const data::DrawRecord* record, int index);
 // A winning combination as shown in the prize tables: every space removed ("5 + 1" → "5+1").
 std::string without_spaces(std::string_view text);
 
-// The message that the share button hands to the platform, describing a Powerball draw:
-// "Draw Number:1145 Draw Date:29/03/2018 3+9+14+22+31+40+ (Powerball:7)" in English.
-// Labels follow the current language; missing fields stay empty.
-std::string share_message(const data::DrawRecord& powerball);
-
-}  // namespace screens::home
+}  // namespace screens::kit

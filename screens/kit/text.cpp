@@ -1,14 +1,27 @@
-#include "screens/scr_home/home_texts.hpp"
+#include "screens/kit/text.hpp"
 
 #include <algorithm>
 
 #include "app/translations.hpp"
-#include "data/catalogue.hpp"
 
-namespace screens::home {
+namespace screens::kit {
+
+engine::TextNode& add_text(engine::Group& parent, std::string text, float size, engine::Color color,
+                           std::string name, float left, float top) {
+  auto& node = parent.add<engine::TextNode>(std::move(text), size, color);
+  node.name = std::move(name);
+  node.anchor_x = node.anchor_y = 0;
+  node.x = left;
+  node.y = top;
+  return node;
+}
 
 const data::DrawRecord* latest(const data::DrawList& store) {
-  return store.empty() ? nullptr : &store.front();
+  return record_at(store, 0);
+}
+
+const data::DrawRecord* record_at(const data::DrawList& store, size_t index) {
+  return index < store.size() ? &store[index] : nullptr;
 }
 
 std::string text_of(const std::optional<data::Number>& number) {
@@ -43,21 +56,4 @@ std::string without_spaces(std::string_view text) {
   return out;
 }
 
-std::string share_message(const data::DrawRecord& powerball) {
-  std::string message = draw_number_line(&powerball);
-  message += ' ';
-  message += draw_date_line(&powerball);
-  message += ' ';
-  for (int i = 0; i < 6; ++i) {
-    if (i > 0) message += '+';
-    message += main_number(&powerball, i);
-  }
-  message += "+ (";
-  message += data::game(1)->share_name;
-  message += ":";
-  message += supps_number(&powerball, 0);
-  message += ')';
-  return message;
-}
-
-}  // namespace screens::home
+}  // namespace screens::kit

@@ -1,0 +1,42 @@
+#pragma once
+#include "engine/core/geometry.hpp"
+
+namespace screens::kit {
+
+// The look every screen shares, in one place: colours, type sizes, ball sizes and spacing.
+// Sizes are content units. A screen takes its values from here instead of its own constants.
+struct Style {
+  // Colours.
+  engine::Color background = engine::Color::rgb255(249, 248, 248);  // behind the list screens
+  engine::Color black = engine::Color::black();
+  engine::Color white = engine::Color::white();
+  engine::Color red = engine::Color::rgb255(220, 0, 0);  // draw numbers, list labels
+  engine::Color panel_border = engine::Color::rgb255(0, 84, 166);
+  engine::Color prize_frame = engine::Color::rgb255(205, 38, 38);
+  engine::Color division = engine::Color::rgb255(0, 0, 230);  // "Div. n" of a prize row
+
+  // Type sizes.
+  float text = 14;        // draw lines and ball numbers
+  float table_text = 12;  // prize tables, small column headings
+  float small_text = 11;  // badges, list labels where room is short
+
+  // Balls.
+  float ball = 30;     // a drawn number on the Last Draw screen and in lists
+  float ball_gap = 1;  // between neighbouring balls of a line
+
+  // Spacing.
+  float edge = 2;       // from the content area's side to a full-width panel
+  float panel_pad = 4;  // inner margin of a panel
+  float panel_gap = 5;  // between stacked panels
+  float panel_radius = 8;
+  float strip_height = 40;    // header strips and the game selector
+  float banner_height = 50;   // the advertising banner at the top of the screen
+  float tab_bar_height = 50;  // the tab bar at the bottom
+  // Free bands above and below the content of a full-screen scroll view, so that its ends
+  // clear the banner and the tab bar.
+  float scroll_top = 60, scroll_bottom = 50;
+};
+
+inline constexpr Style style{};
+
+}  // namespace screens::kit
