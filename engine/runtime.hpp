@@ -99,8 +99,8 @@ class Runtime {
 
   Backend& backend() { return *backend_; }
 
-  // Runs `step` as the runtime ends, before any of its parts goes: what holds on to them (the
-  // app's feed client and database) is closed there. The last step added runs first.
+  // Runs `step` as the runtime ends, before any of its parts goes: what holds on to them (an
+  // app's network client, its database) is closed there. The last step added runs first.
   void at_end(std::function<void()> step) { end_steps_.push_back(std::move(step)); }
 
  private:
