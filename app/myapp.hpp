@@ -1,10 +1,12 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/language.hpp"
 #include "app/number_ball.hpp"
 #include "data/stores.hpp"
+#include "engine/core/lifetime.hpp"
 
 namespace data {
 class Database;
@@ -13,8 +15,9 @@ class FeedClient;
 
 namespace app {
 
-// The one shared state of the app, created empty when first asked for and alive for the
-// whole run. It holds the stores (by their own names: myapp().powerball_data_info, ...).
+// The one shared state of the app, created empty when first asked for and emptied by
+// reset_state() at the start of each run. It holds the stores (by their own names:
+// myapp().powerball_data_info, ...).
 struct MyApp : data::Stores {
   // Content metrics of the display profile and the letterbox margins, content units.
   float W = 0, H = 0, ox = 0, oy = 0;
@@ -41,17 +44,30 @@ struct MyApp : data::Stores {
   SelectionGrid lotto_no_fav, super66_fav_row1, super66_fav_row2, super66_fav_row3,
       super66_fav_row4, super66_fav_row5, super66_fav_row6;
 
-  // The confirm dialog: title "Lumbora", the text, one button "Okay". Returns at once.
-  void ShowAlert(const std::string& text);
+  // The confirm dialog: title "Lumbora", the text, one button "Okay". Returns at once; the
+  // button only closes it unless `on_close` is given, which then runs after the close while
+  // its owner lasts (by default the scene in charge, see engine::resolve_owner).
+  void ShowAlert(const std::string& text, std::function<void()> on_close = {},
+                 engine::Guard owner = {});
+
+  // Closes the feed client, then the database.
+  void close();
 
   MyApp();
   ~MyApp();
+  MyApp& operator=(MyApp&&) noexcept;
 };
 
+// The state of the current run; it stays at one address for the whole process.
 MyApp& myapp();
 
 // Globals beside myapp.
 inline bool isTablet = false;
 inline float GUIScale = 1;
+
+// Starts the app's state afresh, as a run begins: closes the feed client, then the database,
+// empties myapp() (stores, grids, settings, metrics) and puts lang, isTablet and GUIScale back
+// to their first values. Start-up begins with it; tests use it between runs.
+void reset_state();
 
 }  // namespace app

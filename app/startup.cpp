@@ -91,6 +91,9 @@ std::vector<std::string> setting_names() {
 }
 
 void start(engine::Runtime& rt) {
+  reset_state();
+  // What holds on to the runtime's services goes before they do.
+  rt.at_end([] { myapp().close(); });
   MyApp& app = myapp();
   const engine::DeviceInfo& device = rt.device();
 
@@ -104,12 +107,6 @@ void start(engine::Runtime& rt) {
   app.H = rt.display().H();
   app.ox = rt.display().ox();
   app.oy = rt.display().oy();
-
-  for (const data::GameEntry& g : data::games()) {
-    if (g.results_store) (app.*g.results_store).clear();
-    if (g.prize_store) (app.*g.prize_store).clear();
-  }
-  app.hot_powerball.clear();
 
   if (device.platform == "Android" && device.api_level < 19)
     rt.system_ui().set_system_bars("lowProfile");
@@ -149,12 +146,6 @@ void start(engine::Runtime& rt) {
 
   register_scenes(rt.scenes());
   rt.scenes().go_to("scene_play");
-}
-
-void shut_down() {
-  MyApp& app = myapp();
-  app.feed.reset();
-  app.db.reset();
 }
 
 }  // namespace app

@@ -12,12 +12,10 @@ namespace app {
 // defaults are baked into the build.
 std::vector<std::string> setting_names();
 
-// The start-up sequence, run once before any event is delivered: display profile, myapp,
-// platform set-up, back key, language, advertising, the database and the caches, then the
-// loading scene.
+// The start-up sequence, run once before any event is delivered: a fresh app state
+// (reset_state), display profile, myapp, platform set-up, back key, language, advertising, the
+// database and the caches, then the loading scene. The runtime closes the feed client and the
+// database as it ends, before its own services go.
 void start(engine::Runtime& rt);
-
-// Lets go of what holds on to the runtime's services, once the run is over.
-void shut_down();
 
 }  // namespace app

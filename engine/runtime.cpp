@@ -1,7 +1,6 @@
 #include "engine/runtime.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <stdexcept>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -53,7 +53,7 @@ void advance_emitters(Node& node, double dt_ms, const Rect& screen) {
 }  // namespace
 
 Runtime& rt() {
-  assert(g_runtime && "no Runtime exists");
+  if (!g_runtime) throw std::logic_error("no Runtime exists");
   return *g_runtime;
 }
 
@@ -66,13 +66,15 @@ Runtime::Runtime(const Options& options)
       folders_{options.resources, options.documents},
       display_(options_.device),
       random_(initial_seed(options)) {
-  assert(!g_runtime && "only one Runtime at a time");
+  // Checked in every build, before the layers and services: a second runtime would take the
+  // process-wide hooks (the default owner, rt()) from the first.
+  if (g_runtime) throw std::logic_error("only one Runtime at a time");
   g_runtime = this;
   scene_layer_ = &stage_.add<Group>();
   overlay_layer_ = &stage_.add<Group>();
   top_layer_ = &stage_.add<Group>();
   dialog_layer_ = &stage_.add<Group>();
-  scenes_ = std::make_unique<SceneManager>(*scene_layer_, *overlay_layer_);
+  scenes_ = std::make_unique<SceneManager>(*scene_layer_, *overlay_layer_, &tweens_);
   // What is scheduled without an owner belongs to the scene in charge.
   set_default_owner([this] { return scenes_ ? scenes_->scope() : Guard::forever(); });
   input_ = std::make_unique<Input>(stage_);
@@ -80,14 +82,14 @@ Runtime::Runtime(const Options& options)
   http_settings.ca_file = options_.ca_file;
   http_ = std::make_unique<HttpClient>(http_settings);
   dialogs_ = std::make_unique<Dialogs>(*dialog_layer_, display_);
-  ads_ = std::make_unique<Ads>(*top_layer_, timers_, options_.ad_loads_succeed);
+  ads_ = std::make_unique<Ads>(*top_layer_, timers_, display_, options_.ad_loads_succeed);
   share_ = std::make_unique<Share>(options_.share_popups, !options_.headless);
 
   if (!options_.headless) {
-    backend_ = make_window_backend(display_, options_.title);
+    backend_ = make_window_backend(display_, options_.title, folders_.resources);
     if (!backend_) log("runtime: no window could be opened; running headless");
   }
-  if (!backend_) backend_ = make_headless_backend(display_);
+  if (!backend_) backend_ = make_headless_backend(display_, folders_.resources);
 
   clock_origin_us_ = steady_us();
   next_frame_us_ = next_frame_after(0);
@@ -95,6 +97,11 @@ Runtime::Runtime(const Options& options)
 }
 
 Runtime::~Runtime() {
+  while (!end_steps_.empty()) {
+    auto step = std::move(end_steps_.back());
+    end_steps_.pop_back();
+    step();
+  }
   // Scenes, dialogs and nodes go while everything they may call on is still here.
   set_default_owner(nullptr);
   scenes_.reset();

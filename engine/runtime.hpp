@@ -24,8 +24,9 @@ namespace engine {
 
 class Backend;
 
-// Everything the platform offers, in one place. There is one Runtime per run; screens reach
-// it through rt().
+// Everything the platform offers, in one place. There is one Runtime per run (making a
+// second while one exists throws std::logic_error); screens reach it through rt(), and the
+// engine's own parts are handed what they use instead.
 //
 // The stage holds four layers, bottom to top: scenes, the overlay, the top layer (what
 // outlives scenes: tab bar, banner) and dialogs.
@@ -98,7 +99,12 @@ class Runtime {
 
   Backend& backend() { return *backend_; }
 
+  // Runs `step` as the runtime ends, before any of its parts goes: what holds on to them (an
+  // app's network client, its database) is closed there. The last step added runs first.
+  void at_end(std::function<void()> step) { end_steps_.push_back(std::move(step)); }
+
  private:
+  std::vector<std::function<void()>> end_steps_;
   Options options_;
   Folders folders_;
   Display display_;
@@ -125,7 +131,7 @@ class Runtime {
   bool quit_ = false;
 };
 
-// The one runtime of this run. Valid while a Runtime exists.
+// The one runtime of this run. Asked for while none exists, it throws std::logic_error.
 Runtime& rt();
 bool has_runtime();
 

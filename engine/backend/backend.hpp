@@ -26,10 +26,14 @@ class Backend {
                           const std::filesystem::path& png) = 0;
 };
 
+// Both draw the images that nodes name from `resources` (empty: the working folder).
+
 // Renders into a software surface of the device's pixel size; nothing is shown.
-std::unique_ptr<Backend> make_headless_backend(const Display& display);
+std::unique_ptr<Backend> make_headless_backend(const Display& display,
+                                               const std::filesystem::path& resources = {});
 // A desktop window showing the device's pixels at a zoom that fits the desktop.
 // Returns null (and logs why) when no window can be opened.
-std::unique_ptr<Backend> make_window_backend(const Display& display, const std::string& title);
+std::unique_ptr<Backend> make_window_backend(const Display& display, const std::string& title,
+                                             const std::filesystem::path& resources);
 
 }  // namespace engine

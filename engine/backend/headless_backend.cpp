@@ -31,9 +31,11 @@ class HeadlessBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_headless_backend(const Display& display) {
+std::unique_ptr<Backend> make_headless_backend(const Display& display,
+                                               const std::filesystem::path& resources) {
   auto canvas = std::make_unique<render::SoftwareCanvas>(display.pixel_w(), display.pixel_h());
   if (!canvas->ok()) return nullptr;
+  canvas->renderer().set_resource_dir(resources);
   return std::make_unique<HeadlessBackend>(std::move(canvas));
 }
 

@@ -26,12 +26,15 @@ std::string sdl_error() {
 // Frames are drawn into a texture of the device's size, which is then shown zoomed.
 class WindowBackend : public Backend {
  public:
-  WindowBackend(const Display& display, SDL_Window* window, SDL_Renderer* sdl, SDL_Texture* target)
+  WindowBackend(const Display& display, std::filesystem::path resources, SDL_Window* window,
+                SDL_Renderer* sdl, SDL_Texture* target)
       : display_(display),
+        resources_(std::move(resources)),
         window_(window),
         sdl_(sdl),
-        target_(target),
-        renderer_(std::make_unique<render::Renderer>(sdl)) {}
+        target_(target) {
+    start_renderer();
+  }
 
   ~WindowBackend() override {
     renderer_.reset();
@@ -160,7 +163,7 @@ class WindowBackend : public Backend {
       }
       case SDL_RENDER_DEVICE_RESET:
         // Every texture is gone with the device: start the caches and the frame anew.
-        renderer_ = std::make_unique<render::Renderer>(sdl_);
+        start_renderer();
         SDL_DestroyTexture(target_);
         target_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                     display_.pixel_w(), display_.pixel_h());
@@ -187,7 +190,13 @@ class WindowBackend : public Backend {
     }
   }
 
+  void start_renderer() {
+    renderer_ = std::make_unique<render::Renderer>(sdl_);
+    renderer_->set_resource_dir(resources_);
+  }
+
   const Display& display_;
+  std::filesystem::path resources_;
   SDL_Window* window_;
   SDL_Renderer* sdl_;
   SDL_Texture* target_;
@@ -197,7 +206,8 @@ class WindowBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_window_backend(const Display& display, const std::string& title) {
+std::unique_ptr<Backend> make_window_backend(const Display& display, const std::string& title,
+                                             const std::filesystem::path& resources) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // A click on the window while another has the focus is a touch too, as on a phone.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -240,7 +250,7 @@ std::unique_ptr<Backend> make_window_backend(const Display& display, const std::
   log(std::string("window: ") + std::to_string(ww) + "x" + std::to_string(wh) + " showing " +
       std::to_string(pw) + "x" + std::to_string(ph) + " device pixels (" +
       (info.name ? info.name : "?") + ")");
-  return std::make_unique<WindowBackend>(display, window, sdl, target);
+  return std::make_unique<WindowBackend>(display, resources, window, sdl, target);
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "engine/core/log.hpp"
-#include "engine/runtime.hpp"
+#include "engine/device/device.hpp"
 #include "engine/time/timers.hpp"
 
 namespace engine {
@@ -86,11 +86,7 @@ void Ads::show(std::string_view type, std::string_view position) {
     return;
   }
   if (!is_banner(type) || !banner_loaded_ || banner_) return;
-  float W = 320, ox = 0, oy = 0, H = 480;
-  if (has_runtime()) {
-    const Display& d = rt().display();
-    W = d.W(), H = d.H(), ox = d.ox(), oy = d.oy();
-  }
+  const float W = display_.W(), H = display_.H(), ox = display_.ox(), oy = display_.oy();
   auto& strip = top_layer_.add<RectNode>(W + 2 * ox, kBannerHeight, Color::rgb255(214, 214, 214));
   strip.name = "ad_banner";
   strip.anchor_x = strip.anchor_y = 0;

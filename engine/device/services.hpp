@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Display;
 class Group;
 class Timers;
 
@@ -24,8 +25,9 @@ struct AdEvent {
 class Ads {
  public:
   using Listener = std::function<void(const AdEvent&)>;
-  Ads(Group& top_layer, Timers& timers, bool loads_succeed)
-      : top_layer_(top_layer), timers_(timers), loads_succeed_(loads_succeed) {}
+  // The banner strip spans `display`'s width, letterbox included.
+  Ads(Group& top_layer, Timers& timers, const Display& display, bool loads_succeed)
+      : top_layer_(top_layer), timers_(timers), display_(display), loads_succeed_(loads_succeed) {}
   void init(std::string app_id, Listener listener, bool test_mode);
   void load(std::string_view type, std::string unit_id);
   void show(std::string_view type, std::string_view position = "top");
@@ -40,6 +42,7 @@ class Ads {
   void deliver(std::string phase, std::string type);
   Group& top_layer_;
   Timers& timers_;
+  const Display& display_;
   bool loads_succeed_;
   Listener listener_;
   bool banner_loaded_ = false, interstitial_loaded_ = false;

@@ -81,7 +81,7 @@ void Input::touch(TouchPhase phase, Point pos, int finger) {
     layout_tree(stage_);
     for (auto& [node, alive] : candidates(stage_, pos, has_touch_handler)) {
       if (!alive.alive() || !node->on_touch || !node->effectively_visible()) continue;
-      TouchEvent ev{TouchPhase::Began, pos, pos, node, finger};
+      TouchEvent ev{TouchPhase::Began, pos, pos, node, finger, this};
       if (deliver(*node, ev)) {
         // The handler may already have handed the touch on with take_focus.
         if (!claim.active) claim = Claim{node, Guard(node->life()), pos, true};
@@ -94,7 +94,7 @@ void Input::touch(TouchPhase phase, Point pos, int finger) {
   if (!claim.active) return;
   Node* owner = claim.node;
   bool owner_alive = claim.alive.alive();
-  TouchEvent ev{phase, pos, claim.start, owner, finger};
+  TouchEvent ev{phase, pos, claim.start, owner, finger, this};
   if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) claim = Claim{};
   if (!owner_alive) {
     claim = Claim{};
@@ -110,9 +110,9 @@ void Input::take_focus(Node& new_owner, const TouchEvent& ev) {
   Point old_start = claim.start;
   claim = Claim{&new_owner, Guard(new_owner.life()), ev.pos, true};
   if (old && old != &new_owner) {
-    deliver(*old, TouchEvent{TouchPhase::Cancelled, ev.pos, old_start, old, ev.finger});
+    deliver(*old, TouchEvent{TouchPhase::Cancelled, ev.pos, old_start, old, ev.finger, this});
   }
-  deliver(new_owner, TouchEvent{TouchPhase::Began, ev.pos, ev.pos, &new_owner, ev.finger});
+  deliver(new_owner, TouchEvent{TouchPhase::Began, ev.pos, ev.pos, &new_owner, ev.finger, this});
 }
 
 Node* Input::focus(int finger) const {

@@ -5,6 +5,7 @@
 namespace engine {
 
 class Node;
+class Input;
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
@@ -14,6 +15,7 @@ struct TouchEvent {
   Point start;             // where this touch began
   Node* target = nullptr;  // the node receiving it
   int finger = 0;
+  Input* input = nullptr;  // what delivers it (null when a test calls a handler itself)
 };
 
 class Group;

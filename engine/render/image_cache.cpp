@@ -9,7 +9,6 @@
 #include <system_error>
 
 #include "engine/core/log.hpp"
-#include "engine/runtime.hpp"
 
 namespace engine::render {
 
@@ -34,12 +33,6 @@ void ImageCache::clear() {
     if (image.texture) SDL_DestroyTexture(image.texture);
   }
   images_.clear();
-}
-
-std::filesystem::path ImageCache::base_dir() const {
-  if (!resource_dir_.empty()) return resource_dir_;
-  if (has_runtime()) return rt().folders().resources;
-  return {};
 }
 
 const ImageCache::Image& ImageCache::get(std::string_view path, std::string_view suffix) {
@@ -85,7 +78,7 @@ ImageCache::Image ImageCache::load(std::string_view path, std::string_view suffi
     return image;
   }
   std::filesystem::path named(path);
-  const std::filesystem::path base = named.is_absolute() ? std::filesystem::path() : base_dir();
+  const std::filesystem::path base = named.is_absolute() ? std::filesystem::path() : resource_dir_;
   // The display's own variant first, then the sharper ones, then the base file.
   std::array<std::string_view, 4> order{suffix, "@4x", "@2x", ""};
   for (size_t i = 0; i < order.size(); ++i) {

@@ -39,7 +39,6 @@ class ImageCache {
 
  private:
   Image load(std::string_view path, std::string_view suffix);
-  std::filesystem::path base_dir() const;
   void clear();
 
   SDL_Renderer* sdl_;

@@ -27,8 +27,7 @@ class Renderer {
   // size: the background everywhere (letterbox margins included), then the stage.
   void draw(const Group& stage, const Display& display, Color background);
 
-  // Where image paths that are not absolute are found. Unset: the running app's resource
-  // folder, or the working directory when there is no runtime.
+  // Where image paths that are not absolute are found. Unset: the working directory.
   void set_resource_dir(std::filesystem::path dir);
 
   // Cache sizes, for tests and benchmarks.

@@ -264,8 +264,7 @@ void SceneManager::show_overlay(std::string_view name, OverlayOptions options) {
   }
   view->modal = options.modal;
   float shown_alpha = view->alpha;
-  // Without tweens of its own the manager fades on the runtime's.
-  Tweens* tweens = d.tweens ? d.tweens : has_runtime() ? &rt().tweens() : nullptr;
+  Tweens* tweens = d.tweens;
   bool fade = options.fade_ms > 0 && tweens;
   if (fade) view->alpha = 0;
   Group& v = static_cast<Group&>(d.overlay_layer.add(std::move(view)));

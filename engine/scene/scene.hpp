@@ -70,8 +70,7 @@ struct OverlayOptions {
 class SceneManager {
  public:
   using Factory = std::function<std::unique_ptr<Scene>()>;
-  // The overlay cross-fade runs on `tweens`; without them on the runtime's when one exists,
-  // else an overlay appears at once.
+  // The overlay cross-fade runs on `tweens`; without them an overlay appears at once.
   SceneManager(Group& scene_layer, Group& overlay_layer, Tweens* tweens = nullptr);
   ~SceneManager();
 

@@ -129,8 +129,9 @@ Group& Dialogs::open_modal(std::string name, DialogId id, float box_w, float rad
   return box;
 }
 
-DialogId Dialogs::alert(AlertSpec spec) {
+DialogId Dialogs::alert(AlertSpec spec, Guard owner) {
   const DialogId id = next_id_++;
+  owner = resolve_owner(std::move(owner));
   const float box_w = std::min(270.f, display_.W() - 40);
   const float inner = box_w - 2 * kPad;
   Group& box = open_modal("alert", id, box_w, 12, kPanel);
@@ -145,11 +146,11 @@ DialogId Dialogs::alert(AlertSpec spec) {
   const float button_w = row && n == 2 ? (inner - 8) / 2 : inner;
   auto on_close = std::make_shared<std::function<void(int)>>(std::move(spec.on_close));
   for (size_t i = 0; i < n; ++i) {
-    auto& b =
-        add_text_button(box, "alert_button", spec.buttons[i], button_w, [this, id, on_close, i] {
-          close(id);
-          if (*on_close) (*on_close)(static_cast<int>(i));
-        });
+    auto& b = add_text_button(box, "alert_button", spec.buttons[i], button_w,
+                              [this, id, on_close, owner, i] {
+                                close(id);
+                                if (*on_close && owner.alive()) (*on_close)(static_cast<int>(i));
+                              });
     b.x = -inner / 2 + (row ? static_cast<float>(i) * (button_w + 8) : 0);
     b.y = y;
     if (!row || i + 1 == n) y += kButtonH + (i + 1 == n ? kPad : 8);
@@ -158,8 +159,9 @@ DialogId Dialogs::alert(AlertSpec spec) {
   return id;
 }
 
-DialogId Dialogs::confirm(ConfirmSpec spec) {
+DialogId Dialogs::confirm(ConfirmSpec spec, Guard owner) {
   const DialogId id = next_id_++;
+  owner = resolve_owner(std::move(owner));
   const float box_w = spec.width > 0 ? spec.width : 0.65f * display_.W();
   const float inner = box_w - 2 * kPad;
   Group& box = open_modal("confirm", id, box_w, 10, Color::white());
@@ -180,10 +182,11 @@ DialogId Dialogs::confirm(ConfirmSpec spec) {
   y = add_paragraph(box, "confirm_message", spec.message, 14, inner, Color::black(), y) + kPad;
 
   auto on_close = std::make_shared<std::function<void()>>(std::move(spec.on_close));
-  auto& button = add_text_button(box, "confirm_button", spec.button, inner, [this, id, on_close] {
-    close(id);
-    if (*on_close) (*on_close)();
-  });
+  auto& button =
+      add_text_button(box, "confirm_button", spec.button, inner, [this, id, on_close, owner] {
+        close(id);
+        if (*on_close && owner.alive()) (*on_close)();
+      });
   button.x = -inner / 2;
   button.y = y;
   if (!spec.button_icon.empty()) {

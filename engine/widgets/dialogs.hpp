@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/lifetime.hpp"
 #include "engine/display/node.hpp"
 
 namespace engine {
@@ -36,12 +37,15 @@ struct ConfirmSpec {
 
 using DialogId = uint64_t;
 
+// A dialog's callback has an owner, as a timer's does: given none, the scene in charge when the
+// dialog opens (see resolve_owner). Once the owner is gone the dialog stays until the player
+// closes it, but its callback is dropped; Guard::forever() keeps it (the exit dialog).
 class Dialogs {
  public:
   explicit Dialogs(Group& dialog_layer, const class Display& display)
       : layer_(dialog_layer), display_(display) {}
-  DialogId alert(AlertSpec spec);
-  DialogId confirm(ConfirmSpec spec);
+  DialogId alert(AlertSpec spec, Guard owner = {});
+  DialogId confirm(ConfirmSpec spec, Guard owner = {});
   // Closes a dialog without calling it back. An id that is not open does nothing.
   void close(DialogId id);
   size_t open_count() const;

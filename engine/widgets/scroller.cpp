@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime.hpp"
+#include "engine/input/touch.hpp"
 #include "engine/widgets/scroll_view.hpp"
 #include "engine/widgets/table_view.hpp"
 
@@ -88,10 +88,10 @@ bool Scroller::advance(double dt_ms, float max) {
 
 bool hand_drag_to_scroller(Node& control, const TouchEvent& ev) {
   if (ev.phase != TouchPhase::Moved || std::fabs(ev.pos.y - ev.start.y) <= kDragSlop) return false;
-  if (!has_runtime()) return false;
+  if (!ev.input) return false;
   for (Group* p = control.parent(); p; p = p->parent()) {
     if (dynamic_cast<ScrollView*>(p) || dynamic_cast<TableView*>(p)) {
-      rt().input().take_focus(*p, ev);
+      ev.input->take_focus(*p, ev);
       return true;
     }
   }

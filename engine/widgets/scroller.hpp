@@ -41,7 +41,8 @@ inline constexpr float kDragSlop = 6;
 
 // Called by a control that holds a touch: once the finger has moved vertically more than the
 // slop and the control lies in a scroll or table view, the rest of the touch goes to that
-// view (the control receives Cancelled). Returns true when the touch was handed over.
+// view (the control receives Cancelled), through the Input that delivered the touch. Returns
+// true when the touch was handed over.
 bool hand_drag_to_scroller(Node& control, const TouchEvent& ev);
 
 }  // namespace engine

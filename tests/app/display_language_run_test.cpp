@@ -149,6 +149,28 @@ TEST(ShellExitDialog, CancelDuringLoadingKeepsTheLoadingScene) {
   EXPECT_EQ(named(run.dump(1), "alert").size(), 1u);
 }
 
+TEST(ShellExitDialog, OpenedDuringLoadingItStillAnswersOnceLastDrawHasTakenOver) {
+  auto run = run_offline(
+      "wait 500\n"
+      "key back\n"
+      "wait 3000\n"
+      "dump over_home.json\n"
+      "tap text=Cancel\n"
+      "key back\n"
+      "dump again.json\n"
+      "tap text=OK\n"
+      "dump never.json\n"
+      "quit\n");
+  EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+  ASSERT_EQ(run.dumps.size(), 3u);
+  EXPECT_EQ(run.dump(0)["scene"], "scr_home");
+  EXPECT_EQ(named(run.dump(0), "alert").size(), 1u);
+  // "Cancel" was heard although the loading scene that was current is gone: the key opens the
+  // dialog again, and "OK" quits.
+  EXPECT_EQ(named(run.dump(1), "alert").size(), 1u);
+  EXPECT_TRUE(run.dumps[2].is_null());
+}
+
 }  // namespace
 
 namespace {

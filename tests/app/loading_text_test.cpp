@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/myapp.hpp"
 #include "app/startup.hpp"
 #include "engine/core/log.hpp"
 #include "engine/display/query.hpp"
@@ -35,8 +36,8 @@ TEST(LoadingScene, TextIsWhiteAtSize22) {
     EXPECT_EQ(text->text(), "Loading Data....!");
     EXPECT_EQ(text->font_size(), 22);
     EXPECT_EQ(text->color, engine::Color::white());
-    app::shut_down();
   }
+  app::reset_state();
   std::filesystem::remove_all(docs);
 }
 

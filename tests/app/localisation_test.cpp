@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/language.hpp"
+#include "app/myapp.hpp"
 #include "app/translations.hpp"
 #include "engine/core/log.hpp"
 
@@ -55,7 +56,7 @@ TEST(LanguagePick, SetsStateAndLogsBothLines) {
               (std::vector<std::string>{std::string(" loc_lang :") + c.loc_lang,
                                         std::string(" lang :") + c.lang}));
   }
-  app::lang = "en";
+  app::reset_state();
 }
 
 TEST(Translations, EveryRowHasThreeTextsAndLooksUpByLang) {
@@ -94,7 +95,7 @@ TEST(Translations, EveryRowHasThreeTextsAndLooksUpByLang) {
       EXPECT_EQ(app::tr(c.key), text) << c.key << " " << code;
     }
   }
-  app::lang = "en";
+  app::reset_state();
   EXPECT_EQ(app::tr("no such key"), "no such key");
 }
 

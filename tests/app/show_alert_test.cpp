@@ -1,6 +1,10 @@
 // ShowAlert of myapp: the confirm dialog screens use to tell the player something.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "app/myapp.hpp"
 #include "engine/core/log.hpp"
 #include "engine/display/query.hpp"
@@ -76,8 +80,50 @@ TEST(ShowAlert, LumboraTitleGivenTextOneOkayButtonScaledAndClosedByIt) {
     rt.advance(16);
     EXPECT_EQ(rt.dialogs().open_count(), 0u);
   }
-  app::lang = "en";
-  app::GUIScale = 1;
+  app::reset_state();
+}
+
+// A screen that reports a saved set and, once the player has read it, notes it in itself.
+class Saving : public engine::Scene {
+ public:
+  explicit Saving(std::vector<std::string>& heard) : heard_(heard) {}
+  void create(const engine::SceneParams&) override {
+    app::myapp().ShowAlert("My Favorite Number Saved!", [this] { heard_.push_back(record_); });
+  }
+
+ private:
+  std::vector<std::string>& heard_;
+  std::string record_ = "favourite 3";
+};
+
+TEST(ShowAlert, WhatFollowsTheCloseRunsOnlyWhileTheScreenThatAskedLasts) {
+  engine::set_log_echo(false);
+  engine::Options options;
+  options.headless = true;
+  for (bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced and discarded" : "still shown");
+    engine::Runtime rt(options);
+    app::myapp().W = 320;
+    std::vector<std::string> heard;
+    rt.scenes().register_scene("saving", [&] { return std::make_unique<Saving>(heard); });
+    rt.scenes().register_scene("other", [] { return std::make_unique<engine::Scene>(); });
+    rt.scenes().go_to("saving");
+    if (replaced) {
+      rt.scenes().go_to("other");
+      rt.scenes().remove_hidden();
+    }
+    rt.advance(100);
+    const engine::Node* button = find(rt.dialog_layer(), "confirm_button");
+    ASSERT_NE(button, nullptr);
+    engine::Rect b = button->stage_bounds();
+    engine::Point centre{b.x + b.w / 2, b.y + b.h / 2};
+    rt.input().touch(engine::TouchPhase::Began, centre);
+    rt.input().touch(engine::TouchPhase::Ended, centre);
+    EXPECT_EQ(rt.dialogs().open_count(), 0u);
+    EXPECT_EQ(heard,
+              replaced ? std::vector<std::string>{} : std::vector<std::string>{"favourite 3"});
+  }
+  app::reset_state();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/device/device.hpp"
 #include "engine/device/services.hpp"
 #include "engine/display/node.hpp"
 #include "engine/time/timers.hpp"
@@ -21,16 +22,20 @@ bool has_line(const std::string& line) {
   return false;
 }
 
+// An iPhone 5 showing a 320 × 480 content area: letterboxed above and below.
+const DeviceInfo kDevice = *device_preset("iphone5");
+
 // An advertising stand-in on its own timers, with a listener that records what it hears and
 // (like the app) loads both units once initialised.
 struct AdsFixture {
   Group top;
   Timers timers;
+  Display display{kDevice};
   Ads ads;
   std::vector<std::string> heard;
   int64_t now = 0;
 
-  explicit AdsFixture(bool loads_succeed) : ads(top, timers, loads_succeed) {
+  explicit AdsFixture(bool loads_succeed) : ads(top, timers, display, loads_succeed) {
     set_log_echo(false);
     clear_log();
     timers.set_now(0);
@@ -94,10 +99,13 @@ TEST(Ads, TheBannerIsOneStripAtTheTopUntilHidden) {
   f.ads.show("banner");
   f.ads.show("banner");
   ASSERT_EQ(f.banners(), 1u);
+  // Across the whole screen, from its physical top edge.
+  ASSERT_GT(f.display.oy(), 0);
   Rect b = f.top.child(0).stage_bounds();
-  EXPECT_FLOAT_EQ(b.y, 0);
+  EXPECT_FLOAT_EQ(b.x, -f.display.ox());
+  EXPECT_FLOAT_EQ(b.y, -f.display.oy());
   EXPECT_FLOAT_EQ(b.h, Ads::kBannerHeight);
-  EXPECT_GE(b.w, 320);
+  EXPECT_FLOAT_EQ(b.w, f.display.W() + 2 * f.display.ox());
   f.ads.hide();
   flush_removed_nodes();
   EXPECT_EQ(f.banners(), 0u);
@@ -118,9 +126,10 @@ TEST(Ads, NothingIsDeliveredAfterTheServiceIsGone) {
   Group top;
   Timers timers;
   int heard = 0;
+  Display display(kDevice);
   timers.set_now(0);
   {
-    Ads ads(top, timers, true);
+    Ads ads(top, timers, display, true);
     ads.init(
         "app", [&](const AdEvent&) { ++heard; }, false);
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/runtime.hpp"
@@ -148,6 +150,61 @@ TEST(Dialogs, CloseRemovesWithoutCallingBack) {
   EXPECT_EQ(f.dialogs().open_count(), 1u);
   EXPECT_EQ(named(f.layer(), "alert").size(), 1u);
   EXPECT_EQ(answers, 0);
+}
+
+namespace {
+
+// A scene that asks something as it is built and keeps the answer in itself, as a screen
+// would: answering after it has been discarded would write into freed memory.
+class Asking : public Scene {
+ public:
+  Asking(Dialogs& dialogs, bool themed, std::vector<std::string>& heard)
+      : dialogs_(dialogs), themed_(themed), heard_(heard) {}
+  void create(const SceneParams&) override {
+    if (themed_) {
+      dialogs_.confirm({"Lumbora", "Saved", "Okay", "", "", 0, 1, [this] { answered(); }});
+    } else {
+      dialogs_.alert({"Delete", "Delete this set?", {"OK"}, [this](int) { answered(); }});
+    }
+  }
+
+ private:
+  void answered() { heard_.push_back(record_); }
+  Dialogs& dialogs_;
+  bool themed_;
+  std::vector<std::string>& heard_;
+  std::string record_ = "favourite 3";
+};
+
+}  // namespace
+
+TEST(Dialogs, AnAnswerReachesItsSceneOnlyWhileTheSceneLasts) {
+  struct Case {
+    bool themed;
+    bool replaced;  // replaced and discarded before the press
+  };
+  for (const Case c :
+       {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+    SCOPED_TRACE(std::string(c.themed ? "confirm" : "alert") + (c.replaced ? ", replaced" : ""));
+    Fixture f;
+    std::vector<std::string> heard;
+    f.runtime.scenes().register_scene(
+        "asking", [&] { return std::make_unique<Asking>(f.dialogs(), c.themed, heard); });
+    f.runtime.scenes().register_scene("other", [] { return std::make_unique<Scene>(); });
+    f.runtime.scenes().go_to("asking");
+    ASSERT_EQ(f.dialogs().open_count(), 1u);
+    if (c.replaced) {
+      f.runtime.scenes().go_to("other");
+      f.runtime.scenes().remove_hidden();
+      ASSERT_EQ(f.runtime.scenes().find("asking"), nullptr);
+    }
+    f.runtime.advance(100);
+    // The player reads the message to the end and presses the one button.
+    f.tap(centre(*named(f.layer(), c.themed ? "confirm_button" : "alert_button")[0]));
+    EXPECT_EQ(f.dialogs().open_count(), 0u);
+    EXPECT_EQ(heard,
+              c.replaced ? std::vector<std::string>{} : std::vector<std::string>{"favourite 3"});
+  }
 }
 
 TEST(Dialogs, TheActivityIndicatorIsNotModal) {

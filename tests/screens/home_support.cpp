@@ -2,9 +2,7 @@
 
 #include <unistd.h>
 
-#include "app/language.hpp"
 #include "app/myapp.hpp"
-#include "data/feed_client.hpp"
 #include "engine/core/log.hpp"
 #include "engine/display/query.hpp"
 #include "engine/widgets/scroll_view.hpp"
@@ -106,22 +104,19 @@ std::string image_of(const engine::Node& group) {
 void HomeScreenTest::SetUp() {
   engine::set_log_echo(false);
   engine::clear_log();
-  app::lang = "en";
-  static_cast<data::Stores&>(app::myapp()) = data::Stores{};
+  app::reset_state();
   auto& app = app::myapp();
   app.W = 320;
   app.H = 480;
   app.appStoreUrl = "https://apps.example/lumbora";
   app.playStoreUrl = "https://play.example/lumbora";
-  app.feed.reset();
   char pattern[] = "/tmp/home_test_XXXXXX";
   documents_ = mkdtemp(pattern);
 }
 
 void HomeScreenTest::TearDown() {
   runtime_.reset();
-  static_cast<data::Stores&>(app::myapp()) = data::Stores{};
-  app::lang = "en";
+  app::reset_state();
   std::filesystem::remove_all(documents_);
 }
 
