@@ -11,6 +11,7 @@ struct NumberBall {
   int id = 0;
   bool enabled = false;  // marked
   int rowID = 0;         // digit rows only: the row, 1 to 6
+  float x1 = 0, y1 = 0;  // digit rows only: the ball's home place in its row
 };
 
 // Element k (from 0) of a pad grid is the ball of number k + 1; of a digit row, digit k.

@@ -8,5 +8,8 @@ namespace screens {
 
 // Registers the Last Draw screen `scr_home` and its six prize overlays.
 void register_home_screens(engine::SceneManager& scenes);
+// Registers the Checking screen `scr_checking_draw`, and an empty stand-in for each check list
+// it opens that no module has registered yet.
+void register_checking_screens(engine::SceneManager& scenes);
 
 }  // namespace screens

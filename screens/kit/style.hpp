@@ -23,6 +23,11 @@ struct Style {
   // Balls.
   float ball = 30;     // a drawn number on the Last Draw screen and in lists
   float ball_gap = 1;  // between neighbouring balls of a line
+  // A selectable ball (number pad, digit rows): a little smaller, so that the pad's eight
+  // lines fit between the banner and the tab bar on the shortest screens.
+  float pad_ball = 28;
+  float pad_gap = 2;            // between pad balls, across and down
+  float unmarked_alpha = 0.3f;  // a ball that is not marked; a marked one is opaque
 
   // Spacing.
   float edge = 2;       // from the content area's side to a full-width panel

@@ -1,0 +1,605 @@
+// The Checking screen as a player meets it: the built app run through the driver, offline.
+// Each test is one scripted run (or one per language) whose dumps are read afterwards.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/app_runner.hpp"
+#include "tests/support/dump_query.hpp"
+#include "tests/support/paths.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing_support::dump_dialog_layer;
+using testing_support::dump_named;
+using testing_support::dump_scene_layer;
+
+// A script with named dumps, so that a test reads "after_limit" instead of dump 7.
+class Script {
+ public:
+  Script& operator<<(const std::string& line) {
+    text_ += line + "\n";
+    return *this;
+  }
+  Script& dump(const std::string& label) {
+    index_[label] = count_++;
+    return *this << "dump " + label + ".json";
+  }
+  // Into the Checking tab once the loading scene has made way for Last Draw.
+  Script& enter() {
+    return *this << "wait 3100"
+                 << "tap name=tab#3"
+                 << "wait 20";
+  }
+  Script& tap(const std::string& name) { return *this << "tap name=" + name; }
+  Script& tap_balls(std::initializer_list<int> numbers) {
+    for (int n : numbers) tap("lotto_no#" + std::to_string(n));
+    return *this;
+  }
+  Script& close_alert() { return tap("confirm_button"); }
+  size_t at(const std::string& label) const { return index_.at(label); }
+  std::string text() const { return text_ + "quit\n"; }
+
+ private:
+  std::string text_;
+  std::map<std::string, size_t> index_;
+  size_t count_ = 0;
+};
+
+testing_support::AppRun run(const Script& script, std::vector<std::string> args = {},
+                            fs::path documents = {}) {
+  testing_support::AppRunOptions options;
+  options.args = {"--device", "iphone4", "--seed", "1"};
+  options.args.insert(options.args.end(), args.begin(), args.end());  // a later --seed wins
+  options.documents = std::move(documents);
+  auto result = testing_support::run_lumbora(script.text(), options);
+  EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
+  return result;
+}
+
+const json& scene(const json& dump) {
+  return dump_scene_layer(dump);
+}
+
+const json& one(const json& root, std::string_view name) {
+  auto all = dump_named(root, name);
+  EXPECT_EQ(all.size(), 1u) << name;
+  if (all.empty()) throw std::runtime_error("no node " + std::string(name));
+  return *all.front();
+}
+
+double centre_x(const json& n) {
+  return n["x"].get<double>() + n["w"].get<double>() / 2;
+}
+double centre_y(const json& n) {
+  return n["y"].get<double>() + n["h"].get<double>() / 2;
+}
+bool marked(const json& ball) {
+  return std::abs(ball["alpha"].get<double>() - 1) < 1e-6;
+}
+int id_of(const json& n) {
+  return std::stoi(n["id"].get<std::string>());
+}
+
+// The pad balls, by number.
+std::map<int, const json*> pad(const json& dump) {
+  std::map<int, const json*> balls;
+  for (const json* ball : dump_named(scene(dump), "lotto_no")) balls[id_of(*ball)] = ball;
+  return balls;
+}
+
+std::vector<int> visible_pad(const json& dump) {
+  std::vector<int> out;
+  for (auto [n, ball] : pad(dump))
+    if ((*ball)["visible"].get<bool>()) out.push_back(n);
+  return out;
+}
+
+std::vector<int> marked_pad(const json& dump) {
+  std::vector<int> out;
+  for (auto [n, ball] : pad(dump))
+    if (marked(*ball)) out.push_back(n);
+  return out;
+}
+
+std::vector<int> one_to(int n) {
+  std::vector<int> v;
+  for (int i = 1; i <= n; ++i) v.push_back(i);
+  return v;
+}
+
+// Digit row r (1 to 6), ball i is digit i.
+std::vector<const json*> digit_row(const json& dump, int row) {
+  auto balls = dump_named(scene(dump), "super66_row" + std::to_string(row));
+  std::sort(balls.begin(), balls.end(),
+            [](const json* a, const json* b) { return id_of(*a) < id_of(*b); });
+  return balls;
+}
+
+std::vector<const json*> all_digits(const json& dump) {
+  std::vector<const json*> out;
+  for (int r = 1; r <= 6; ++r)
+    for (const json* ball : digit_row(dump, r)) out.push_back(ball);
+  return out;
+}
+
+// The confirm dialog's message, or nothing when no dialog is open.
+std::optional<std::string> alert(const json& dump) {
+  auto messages = dump_named(dump_dialog_layer(dump), "confirm_message");
+  if (messages.empty()) return std::nullopt;
+  return (*messages.front())["text"].get<std::string>();
+}
+
+std::optional<std::string> overlay(const json& dump) {
+  if (dump["overlay"].is_null()) return std::nullopt;
+  return dump["overlay"].get<std::string>();
+}
+
+struct Game {
+  int code;
+  const char* logo;
+  int pad_max, most_marks, check_needs;
+  const char* list;
+  const char* cant_save;
+  const char* limit;
+};
+
+const Game kBallGames[] = {
+    {1, "btn_powerball", 40, 6, 6, "check_lotto_draw", "Can't Save PowerBall!",
+     "Select more than 6 numbers!"},
+    {2, "btn_monwed", 45, 6, 6, "check_lotto_draw", "Can't Save Monday & Wednesday Lotto!",
+     "Select more than 6 numbers!"},
+    {3, "btn_ozlotto", 45, 7, 6, "check_lotto_draw", "Can't Save OZ Lotto!",
+     "Select more than 7 numbers!"},
+    {4, "btn_satlotto", 45, 6, 6, "check_lotto_draw", "Can't Save Saturday Lotto!",
+     "Select more than 6 numbers!"},
+    {7, "btn_keno", 80, 10, 10, "check_keno_draw", "Can't Save Keno!",
+     "Select more than 10 numbers!"},
+};
+
+// ---------------------------------------------------------------------------------------
+
+TEST(CheckingScreen, OpensOnPowerballWithNothingMarkedAndTheLuckyButtonPulsing) {
+  Script s;
+  s << "wait 3100"
+    << "tap name=tab#3";
+  s.dump("t0") << "wait 250";
+  s.dump("t250") << "wait 750";
+  s.dump("t1000") << "wait 500";
+  s.dump("t1500") << "wait 500";
+  s.dump("t2000");
+  auto r = run(s);
+  const json& d = r.dump(s.at("t0"));
+  EXPECT_EQ(d["scene"], "scr_checking_draw");
+
+  // The six logos in table order, the highlight behind Powerball's.
+  const json& selector = one(scene(d), "game_selector");
+  std::vector<std::string> names;
+  std::vector<std::string> ids;
+  double last_x = -1;
+  for (const json* b :
+       testing_support::dump_find(selector, [](const json& n) { return n["type"] == "button"; })) {
+    names.push_back((*b)["name"]);
+    ids.push_back((*b)["id"]);
+    EXPECT_GT((*b)["x"].get<double>(), last_x);
+    last_x = (*b)["x"].get<double>();
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"btn_powerball", "btn_monwed", "btn_ozlotto",
+                                             "btn_satlotto", "btn_supper66", "btn_keno"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "3", "4", "5", "7"}));
+  const json& highlight = one(selector, "button_status");
+  EXPECT_EQ(highlight["image"], "images/btn_orange.png");
+  const json& powerball = one(selector, "btn_powerball");
+  EXPECT_NEAR(centre_x(highlight), centre_x(powerball), 0.5);
+  EXPECT_NEAR(centre_y(highlight), centre_y(powerball), 0.5);
+
+  EXPECT_EQ(visible_pad(d), one_to(40));
+  EXPECT_EQ(pad(d).size(), 80u);
+  for (auto [n, ball] : pad(d)) {
+    EXPECT_NEAR((*ball)["alpha"].get<double>(), 0.3, 1e-6) << n;
+    EXPECT_EQ(testing_support::dump_texts_under(*ball),
+              std::vector<std::string>{std::to_string(n)});
+    EXPECT_EQ(testing_support::dump_image_in(*ball), "images/circle_yellow.png");
+  }
+  for (const json* ball : all_digits(d)) EXPECT_FALSE((*ball)["visible"].get<bool>());
+  EXPECT_EQ(all_digits(d).size(), 60u);
+
+  for (const char* name : {"btn_rest", "btn_check", "btn_save"}) one(scene(d), name);
+  const json& lucky = one(scene(d), "btn_lucky");
+  EXPECT_EQ(testing_support::dump_image_in(lucky), "button/btn_lucky_en.png");
+  EXPECT_NEAR(lucky["w"].get<double>(), 320, 1e-3);
+
+  // Down to almost nothing over a second, back over the next.
+  const std::pair<const char*, double> pulse[] = {
+      {"t0", 1}, {"t250", 0.7525}, {"t1000", 0.01}, {"t1500", 0.505}, {"t2000", 1}};
+  for (auto [label, alpha] : pulse)
+    EXPECT_NEAR(one(scene(r.dump(s.at(label))), "btn_lucky")["alpha"].get<double>(), alpha, 0.02)
+        << label;
+
+  // Nothing the player must see lies under the banner or the tab bar.
+  for (const char* name : {"btn_lucky", "game_selector", "btn_rest", "btn_check", "btn_save"}) {
+    const json& n = one(scene(d), name);
+    EXPECT_GE(n["y"].get<double>(), 50) << name;
+    EXPECT_LE(n["y"].get<double>() + n["h"].get<double>(), 430) << name;
+  }
+  for (auto [n, ball] : pad(d)) EXPECT_LE((*ball)["y"].get<double>() + 28, 430) << n;
+}
+
+TEST(CheckingScreen, EveryGameKeepsItsRangeLimitCheckAndSaveRules) {
+  Script s;
+  s.enter();
+  for (const Game& g : kBallGames) {
+    const std::string c = std::to_string(g.code);
+    s.tap(g.logo);
+    s.dump(c + "chosen");
+    s.tap("btn_save");
+    s.dump(c + "nothing_saved").close_alert();
+    for (int n = 1; n < g.check_needs; ++n) s.tap_balls({n});
+    s.tap("btn_check").dump(c + "too_few");
+    s.tap_balls({g.check_needs}).tap("btn_check") << "wait 200";
+    s.dump(c + "enough").tap("list_btn_back");
+    for (int n = g.check_needs + 1; n <= g.most_marks; ++n) s.tap_balls({n});
+    s.tap_balls({g.most_marks + 1});
+    s.dump(c + "limit").close_alert();
+    // The refused mark did not count: taking back all but one mark above what a check
+    // needs leaves too few.
+    const int back = g.most_marks - g.check_needs + 1;
+    for (int n = 1; n <= back; ++n) s.tap_balls({n});
+    s.tap("btn_check").dump(c + "one_less");
+    for (int n = 1; n <= back; ++n) s.tap_balls({n});
+    s.dump(c + "remarked");
+  }
+  s.tap("btn_powerball").dump("back_to_powerball");
+
+  // Super 66: digit balls ignore touches; nothing to save or check before a lucky pick.
+  s.tap("btn_supper66").dump("5chosen");
+  s.tap("super66_row2#4").tap("super66_row6#1").dump("5touched");
+  s.tap("btn_save").dump("5nothing_saved").close_alert();
+  s.tap("btn_check").dump("5too_few");
+  s.tap("btn_lucky") << "wait 700";
+  s.tap("btn_check") << "wait 200";
+  s.dump("5enough");
+  auto r = run(s);
+
+  for (const Game& g : kBallGames) {
+    SCOPED_TRACE(g.logo);
+    const std::string c = std::to_string(g.code);
+    const json& chosen = r.dump(s.at(c + "chosen"));
+    EXPECT_EQ(visible_pad(chosen), one_to(g.pad_max));
+    EXPECT_TRUE(marked_pad(chosen).empty()) << "changing game clears every mark";
+    for (const json* ball : all_digits(chosen)) EXPECT_FALSE((*ball)["visible"].get<bool>());
+    const json& highlight = one(scene(chosen), "button_status");
+    EXPECT_NEAR(centre_x(highlight), centre_x(one(scene(chosen), g.logo)), 0.5);
+
+    EXPECT_EQ(alert(r.dump(s.at(c + "nothing_saved"))), g.cant_save);
+    EXPECT_EQ(overlay(r.dump(s.at(c + "too_few"))), std::nullopt);
+    EXPECT_EQ(alert(r.dump(s.at(c + "too_few"))), std::nullopt) << "a short check says nothing";
+    EXPECT_EQ(overlay(r.dump(s.at(c + "enough"))), g.list);
+
+    const json& limit = r.dump(s.at(c + "limit"));
+    EXPECT_EQ(alert(limit), g.limit);
+    EXPECT_EQ(marked_pad(limit), one_to(g.most_marks)) << "the first marks stay";
+    EXPECT_EQ(overlay(r.dump(s.at(c + "one_less"))), std::nullopt);
+    EXPECT_EQ(marked_pad(r.dump(s.at(c + "remarked"))), one_to(g.most_marks));
+  }
+  const json& back = r.dump(s.at("back_to_powerball"));
+  EXPECT_TRUE(marked_pad(back).empty());
+  EXPECT_EQ(visible_pad(back), one_to(40));
+
+  const json& s66 = r.dump(s.at("5chosen"));
+  EXPECT_TRUE(visible_pad(s66).empty()) << "the pad is hidden for Super 66";
+  for (const json* ball : all_digits(s66)) {
+    EXPECT_TRUE((*ball)["visible"].get<bool>());
+    EXPECT_FALSE(marked(*ball));
+  }
+  const auto before = all_digits(s66), after = all_digits(r.dump(s.at("5touched")));
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ((*before[i])["alpha"], (*after[i])["alpha"]);
+    EXPECT_EQ((*before[i])["x"], (*after[i])["x"]);
+  }
+  EXPECT_EQ(alert(r.dump(s.at("5nothing_saved"))), "Can't Save Super66!");
+  EXPECT_EQ(overlay(r.dump(s.at("5too_few"))), std::nullopt);
+  EXPECT_EQ(overlay(r.dump(s.at("5enough"))), "check_lotto_draw");
+}
+
+TEST(CheckingScreen, MessagesSpeakTheCurrentLanguage) {
+  struct Texts {
+    const char* language;
+    const char* lucky_image;
+    const char* limit6;
+    const char* limit7;
+    const char* limit10;
+    const char* saved;
+    const char* cant_save;
+  };
+  const Texts languages[] = {
+      {"en-AU", "button/btn_lucky_en.png", "Select more than 6 numbers!",
+       "Select more than 7 numbers!", "Select more than 10 numbers!", "My Favorite Number Saved!",
+       "Can't Save Keno!"},
+      {"zh-Hant-TW", "button/btn_lucky_zh-Hant.png", "點選號碼六個幸運號碼！",
+       "點選號碼7個幸運號碼！", "點選號碼10個幸運號碼！", "心水組合已經保存！", "不能保存心水組合"},
+      {"zh-Hans-CN", "button/btn_lucky_zh-Hans.png", "点选号码六个幸运号码！",
+       "点选号码7个幸运号码！", "点选号码10个幸运号码！", "心水组合已经保存！", "不能保存心水組合"},
+  };
+  Script s;
+  s.enter();
+  s.tap_balls({1, 2, 3, 4, 5, 6, 7}).dump("limit6").close_alert();
+  s.tap("btn_save").dump("saved").close_alert();
+  s.tap("btn_ozlotto").tap_balls({1, 2, 3, 4, 5, 6, 7, 8}).dump("limit7").close_alert();
+  s.tap("btn_keno").tap_balls({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}).dump("limit10").close_alert();
+  s.tap("btn_keno").tap("btn_save").dump("cant_save");
+  for (const Texts& t : languages) {
+    SCOPED_TRACE(t.language);
+    auto r = run(s, {"--language", t.language});
+    const json& first = r.dump(s.at("limit6"));
+    EXPECT_EQ(testing_support::dump_image_in(one(scene(first), "btn_lucky")), t.lucky_image);
+    EXPECT_EQ(alert(first), t.limit6);
+    EXPECT_EQ(alert(r.dump(s.at("saved"))), t.saved);
+    EXPECT_EQ(alert(r.dump(s.at("limit7"))), t.limit7);
+    EXPECT_EQ(alert(r.dump(s.at("limit10"))), t.limit10);
+    EXPECT_EQ(alert(r.dump(s.at("cant_save"))), t.cant_save);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The lucky pick, with a fixed seed.
+
+TEST(CheckingScreen, LuckyPickMarksExactlyKDistinctBallsOfTheGamesPad) {
+  struct Pick {
+    const char* logo;
+    int pad_max, k;
+  };
+  const Pick picks[] = {{"btn_powerball", 40, 6},
+                        {"btn_monwed", 45, 6},
+                        {"btn_ozlotto", 45, 7},
+                        {"btn_satlotto", 45, 6},
+                        {"btn_keno", 80, 10}};
+  Script s;
+  s.enter();
+  // Start from another game's marks: the pick replaces them.
+  s.tap("btn_keno").tap_balls({41, 42, 43});
+  for (const Pick& p : picks) {
+    const std::string l = p.logo;
+    s.tap(p.logo).tap_balls({1, 2});
+    s.tap("btn_lucky") << "wait 150";
+    s.dump(l + "pass1") << "wait 100";
+    s.dump(l + "pass2") << "wait 500";
+    s.dump(l + "done");
+  }
+  // A shake while the screen is shown does the same, after one vibration.
+  s.tap("btn_monwed") << "shake"
+                      << "wait 700";
+  s.dump("shaken");
+  auto r = run(s, {"--seed", "20180324"});
+
+  for (const Pick& p : picks) {
+    SCOPED_TRACE(p.logo);
+    const std::string l = p.logo;
+    std::vector<std::vector<int>> passes;
+    for (const char* when : {"pass1", "pass2", "done"}) {
+      const json& d = r.dump(s.at(l + when));
+      const auto marks = marked_pad(d);
+      EXPECT_EQ(marks.size(), static_cast<size_t>(p.k)) << when;
+      for (int n : marks) {
+        EXPECT_GE(n, 1);
+        EXPECT_LE(n, p.pad_max);
+      }
+      EXPECT_EQ(visible_pad(d), one_to(p.pad_max));
+      passes.push_back(marks);
+    }
+    EXPECT_NE(passes[0], passes[1]) << "the marks jump from pass to pass";
+    EXPECT_NE(passes[1], passes[2]);
+  }
+  const json& shaken = r.dump(s.at("shaken"));
+  EXPECT_EQ(marked_pad(shaken).size(), 6u);
+  size_t vibrations = 0;
+  for (const auto& line : shaken["log"]) vibrations += line == "system: vibrate";
+  EXPECT_EQ(vibrations, 1u);
+}
+
+TEST(CheckingScreen, Super66PickPutsOneDigitPerRowOnTheResultLineAndRepicksFromHome) {
+  Script s;
+  s.enter();
+  s.tap("btn_supper66").dump("home");
+  s.tap("btn_lucky") << "wait 700";
+  s.dump("first");
+  s.tap("btn_lucky") << "wait 700";
+  s.dump("second");
+  auto r = run(s, {"--seed", "7"});
+
+  const json& home = r.dump(s.at("home"));
+  std::map<std::pair<int, int>, std::pair<double, double>> home_of;
+  for (int row = 1; row <= 6; ++row)
+    for (const json* b : digit_row(home, row))
+      home_of[{row, id_of(*b)}] = {(*b)["x"].get<double>(), (*b)["y"].get<double>()};
+
+  auto places = dump_named(scene(home), "result_place");
+  ASSERT_EQ(places.size(), 6u);
+  std::vector<int> digits[2];
+  int pick = 0;
+  for (const char* label : {"first", "second"}) {
+    SCOPED_TRACE(label);
+    const json& d = r.dump(s.at(label));
+    for (int row = 1; row <= 6; ++row) {
+      int marks = 0;
+      for (const json* b : digit_row(d, row)) {
+        const auto at = std::make_pair((*b)["x"].get<double>(), (*b)["y"].get<double>());
+        if (marked(*b)) {
+          ++marks;
+          digits[pick].push_back(id_of(*b));
+          const json& place = *places[static_cast<size_t>(row - 1)];
+          EXPECT_EQ(place["id"], std::to_string(row));
+          EXPECT_NEAR(centre_x(*b), centre_x(place), 0.5) << "row " << row;
+          EXPECT_NEAR(centre_y(*b), centre_y(place), 0.5) << "row " << row;
+        } else {
+          // Every other ball, the first pick's included, is back in its row.
+          auto [hx, hy] = home_of[{row, id_of(*b)}];
+          EXPECT_NEAR(at.first, hx, 0.01) << "row " << row << " digit " << id_of(*b);
+          EXPECT_NEAR(at.second, hy, 0.01) << "row " << row << " digit " << id_of(*b);
+        }
+      }
+      EXPECT_EQ(marks, 1) << "row " << row;
+    }
+    ++pick;
+  }
+  // The result line reads left to right in row order.
+  for (size_t i = 1; i < places.size(); ++i)
+    EXPECT_GT((*places[i])["x"].get<double>(), (*places[i - 1])["x"].get<double>());
+  EXPECT_NE(digits[0], digits[1]);
+}
+
+// ---------------------------------------------------------------------------------------
+// Saving a favourite.
+
+// Every row of the table `draw`: draw_no, draw_date (null as ""), no1..no10 (null as -1),
+// draw_type.
+struct Row {
+  bool date_null;
+  std::vector<int> no;  // -1 for empty
+  int draw_type;
+  bool operator==(const Row&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& row) {
+  out << "{type " << row.draw_type << (row.date_null ? "" : ", a date") << ":";
+  for (int n : row.no) out << " " << n;
+  return out << "}";
+}
+
+std::vector<Row> favourites(const fs::path& file) {
+  std::vector<Row> rows;
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db,
+                               "select draw_date, no1, no2, no3, no4, no5, no6, no7, no8, no9, "
+                               "no10, draw_type from draw order by draw_no",
+                               -1, &stmt, nullptr),
+            SQLITE_OK);
+  while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+    Row row{sqlite3_column_type(stmt, 0) == SQLITE_NULL, {}, sqlite3_column_int(stmt, 11)};
+    for (int c = 1; c <= 10; ++c) {
+      const int type = sqlite3_column_type(stmt, c);
+      EXPECT_TRUE(type == SQLITE_NULL || type == SQLITE_INTEGER) << "column no" << c;
+      row.no.push_back(type == SQLITE_NULL ? -1 : sqlite3_column_int(stmt, c));
+    }
+    rows.push_back(row);
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return rows;
+}
+
+std::vector<int> columns(std::vector<int> filled) {
+  filled.resize(10, -1);
+  return filled;
+}
+
+TEST(CheckingScreen, SavingWritesTheMarkedValuesAndKeepsTheMarks) {
+  const fs::path documents = testing_support::make_temp_dir("lumbora-checking-save");
+  Script s;
+  s.enter();
+  s.tap("btn_save").dump("nothing").close_alert();
+  s.tap_balls({31, 9, 40, 3, 22, 14}).tap("btn_save").dump("powerball").close_alert();
+  s.tap("btn_monwed").tap_balls({45}).tap("btn_save").close_alert();
+  s.tap("btn_ozlotto").tap_balls({45, 1, 20, 33, 2, 7}).tap("btn_save").close_alert();
+  s.tap("btn_keno").tap_balls({80, 79, 1, 2, 3, 50, 41, 66, 12, 13}).tap("btn_save");
+  s.dump("keno").close_alert();
+  s.tap("btn_supper66").tap("btn_lucky") << "wait 700";
+  s.tap("btn_save").dump("super66").close_alert();
+  // This seed's Super 66 pick starts with a 0 (checked below): saved as 0, not empty.
+  auto r = run(s, {"--seed", "1"}, documents);
+
+  EXPECT_EQ(alert(r.dump(s.at("nothing"))), "Can't Save PowerBall!");
+  const json& pb = r.dump(s.at("powerball"));
+  EXPECT_EQ(alert(pb), "My Favorite Number Saved!");
+  EXPECT_EQ(marked_pad(pb), (std::vector<int>{3, 9, 14, 22, 31, 40})) << "the marks stay";
+  EXPECT_EQ(marked_pad(r.dump(s.at("keno"))).size(), 10u);
+  const json& s66 = r.dump(s.at("super66"));
+  EXPECT_EQ(alert(s66), "My Favorite Number Saved!");
+  std::vector<int> digits;
+  for (int row = 1; row <= 6; ++row)
+    for (const json* b : digit_row(s66, row))
+      if (marked(*b)) digits.push_back(id_of(*b));
+  ASSERT_EQ(digits.size(), 6u);
+  ASSERT_EQ(digits[0], 0) << "pick another seed";
+
+  const auto rows = favourites(documents / "db.sqlite");
+  const std::vector<Row> expected = {
+      {true, columns({3, 9, 14, 22, 31, 40}), 1},
+      {true, columns({45}), 2},
+      {true, columns({1, 2, 7, 20, 33, 45}), 3},
+      {true, columns({1, 2, 3, 12, 13, 41, 50, 66, 79, 80}), 7},
+      {true, columns(digits), 5},
+  };
+  EXPECT_EQ(rows, expected);
+  fs::remove_all(documents);
+}
+
+TEST(CheckingScreen, AFailedWriteIsNotConfirmedAndKeepsTheMarks) {
+  const fs::path documents = testing_support::make_temp_dir("lumbora-checking-refuse");
+  fs::copy_file(testing_support::resource_dir() / "db.sqlite", documents / "db.sqlite");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((documents / "db.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse_insert BEFORE INSERT ON draw BEGIN "
+                           "SELECT RAISE(ABORT, 'refused'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  Script s;
+  s.enter();
+  s.tap_balls({5, 17}).tap("btn_save").dump("refused").close_alert();
+  s.tap("btn_keno").tap_balls({70}).tap("btn_save").dump("keno_refused");
+  auto r = run(s, {}, documents);
+
+  const json& refused = r.dump(s.at("refused"));
+  EXPECT_EQ(alert(refused), "Can't Save PowerBall!");
+  EXPECT_EQ(marked_pad(refused), (std::vector<int>{5, 17}));
+  EXPECT_EQ(alert(r.dump(s.at("keno_refused"))), "Can't Save Keno!");
+  EXPECT_TRUE(favourites(documents / "db.sqlite").empty());
+  fs::remove_all(documents);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TEST(CheckingScreen, ComingBackStartsAfreshOnPowerball) {
+  Script s;
+  s.enter();
+  s.tap("btn_keno").tap_balls({1, 50, 80});
+  s.tap("btn_supper66").tap("btn_lucky") << "wait 30";
+  s << "tap name=tab#1"
+    << "tap name=tab#3"
+    << "wait 20";
+  s.dump("again");
+  auto r = run(s);
+  const json& d = r.dump(s.at("again"));
+  EXPECT_EQ(d["scene"], "scr_checking_draw");
+  const json& selector = one(scene(d), "game_selector");
+  EXPECT_NEAR(centre_x(one(selector, "button_status")), centre_x(one(selector, "btn_powerball")),
+              0.5);
+  EXPECT_EQ(visible_pad(d), one_to(40));
+  EXPECT_TRUE(marked_pad(d).empty());
+  for (const json* ball : all_digits(d)) {
+    EXPECT_FALSE((*ball)["visible"].get<bool>());
+    EXPECT_FALSE(marked(*ball));
+  }
+  EXPECT_EQ(dump_named(dump_scene_layer(d), "lotto_no").size(), 80u) << "one screen, not two";
+}
+
+}  // namespace
