@@ -8,5 +8,9 @@ namespace screens {
 
 // Registers the Last Draw screen `scr_home` and its six prize overlays.
 void register_home_screens(engine::SceneManager& scenes);
+// Registers the Result tab `scr_drawhistory` and the Analysis tab `scr_result_analyst`.
+void register_history_screens(engine::SceneManager& scenes);
+// Registers the Hot Num. tab `scr_hot_number`.
+void register_hot_number_screen(engine::SceneManager& scenes);
 
 }  // namespace screens
