@@ -74,6 +74,10 @@ const Language kSimplified{"zh-Hans-CN",         "zh-Hans", "期 別:", "開獎�
 void PrintTo(const Language& lang, std::ostream* out) {
   *out << lang.tag;
 }
+std::string language_name(const ::testing::TestParamInfo<Language>& info) {
+  const std::string code = info.param.code;
+  return code == "en" ? "English" : code == "zh-Hant" ? "Traditional" : "Simplified";
+}
 
 std::string read_bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -143,6 +147,17 @@ const json& shown_list(const json& dump) {
   });
   if (lists.size() != 1) throw std::runtime_error(std::to_string(lists.size()) + " lists shown");
   return *lists.front();
+}
+
+// The rows of the list a dump shows, top first, once it is known to be the game's list under
+// the game's schedule line.
+std::vector<const json*> game_rows(const json& dump, const Game& game) {
+  EXPECT_EQ(text_in(dump_scene_layer(dump), "lottery_text"), game.schedule);
+  const json& list = shown_list(dump);
+  EXPECT_EQ(list["name"], game.store);
+  auto rows = rows_of(list);
+  EXPECT_GE(rows.size(), 2u);
+  return rows;
 }
 
 // The seed record a row shows, by its draw number.
@@ -272,13 +287,9 @@ TEST_P(ResultTab, ListsEachGamesDrawsBehindItsLogoAndKeepsEachListWhereItWasLeft
     const Game& game = kGames[i];
     SCOPED_TRACE(game.store);
     const json& dump = run.dump(dump_of_game[i]);
-    EXPECT_EQ(text_in(dump_scene_layer(dump), "lottery_text"), game.schedule);
     EXPECT_TRUE(highlight_on(dump, game.button));
-    const json& list = shown_list(dump);
-    EXPECT_EQ(list["name"], game.store);
     const json records = seed(game);
-    const auto rows = rows_of(list);
-    ASSERT_GE(rows.size(), 2u);
+    const auto rows = game_rows(dump, game);
     for (size_t r = 0; r < rows.size(); ++r) {
       SCOPED_TRACE(r);
       expect_row_shows(*rows[r], game, records.at(r), lang);
@@ -337,10 +348,7 @@ TEST_P(ResultTab, ListsEachGamesDrawsBehindItsLogoAndKeepsEachListWhereItWasLeft
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ResultTab, ::testing::Values(kEnglish, kTraditional),
-                         [](const auto& info) {
-                           return std::string(info.param.code) == "en" ? std::string("English")
-                                                                       : std::string("Traditional");
-                         });
+                         language_name);
 
 class AnalysisTab : public ::testing::TestWithParam<Language> {};
 
@@ -360,12 +368,8 @@ TEST_P(AnalysisTab, EveryRowShowsItsTotalAndMarkInColumnsClearOfItsBalls) {
     SCOPED_TRACE(game.store);
     const json& dump = run.dump(i);
     EXPECT_EQ(dump["scene"], "scr_result_analyst");
-    EXPECT_EQ(text_in(dump_scene_layer(dump), "lottery_text"), game.schedule);
-    const json& list = shown_list(dump);
-    EXPECT_EQ(list["name"], game.store);
     const json records = seed(game);
-    const auto rows = rows_of(list);
-    ASSERT_GE(rows.size(), 2u);
+    const auto rows = game_rows(dump, game);
     for (size_t r = 0; r < rows.size(); ++r) {
       SCOPED_TRACE(r);
       const json& row = *rows[r];
@@ -414,13 +418,7 @@ TEST_P(AnalysisTab, EveryRowShowsItsTotalAndMarkInColumnsClearOfItsBalls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AnalysisTab,
-                         ::testing::Values(kEnglish, kTraditional, kSimplified),
-                         [](const auto& info) {
-                           const std::string code = info.param.code;
-                           return code == "en"        ? std::string("English")
-                                  : code == "zh-Hant" ? std::string("Traditional")
-                                                      : std::string("Simplified");
-                         });
+                         ::testing::Values(kEnglish, kTraditional, kSimplified), language_name);
 
 // The hot-number sections in the order they stand, each a pair of rows of ten slots.
 struct HotSection {
@@ -562,13 +560,7 @@ TEST_P(HotNumbersTab, ShowsHotAndColdNumbersOfTwoGamesUnderAFixedHeader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HotNumbersTab,
-                         ::testing::Values(kEnglish, kTraditional, kSimplified),
-                         [](const auto& info) {
-                           const std::string code = info.param.code;
-                           return code == "en"        ? std::string("English")
-                                  : code == "zh-Hant" ? std::string("Traditional")
-                                                      : std::string("Simplified");
-                         });
+                         ::testing::Values(kEnglish, kTraditional, kSimplified), language_name);
 
 TEST(HistoryTabs, KnownDrawsTotalAndShortHotStoresLeaveTheirSlotsEmpty) {
   const fs::path documents = testing_support::make_temp_dir("history-known");
