@@ -14,6 +14,8 @@ void register_scenes(engine::SceneManager& scenes) {
   scenes.register_scene("scene_play", make_scene_play);
   screens::register_home_screens(scenes);
   screens::register_checking_screens(scenes);
+  screens::register_history_screens(scenes);
+  screens::register_hot_number_screen(scenes);
   for (const char* name : {"scr_drawhistory", "scr_checking_draw", "scr_result_analyst",
                            "scr_favourite", "scr_hot_number"}) {
     if (!scenes.is_registered(name))

@@ -11,5 +11,9 @@ void register_home_screens(engine::SceneManager& scenes);
 // Registers the Checking screen `scr_checking_draw`, and an empty stand-in for each check list
 // it opens that no module has registered yet.
 void register_checking_screens(engine::SceneManager& scenes);
+// Registers the Result tab `scr_drawhistory` and the Analysis tab `scr_result_analyst`.
+void register_history_screens(engine::SceneManager& scenes);
+// Registers the Hot Num. tab `scr_hot_number`.
+void register_hot_number_screen(engine::SceneManager& scenes);
 
 }  // namespace screens

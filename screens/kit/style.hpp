@@ -28,6 +28,7 @@ struct Style {
   float pad_ball = 28;
   float pad_gap = 2;            // between pad balls, across and down
   float unmarked_alpha = 0.3f;  // a ball that is not marked; a marked one is opaque
+  float badge = 20;    // the red badge beside a ball (how often a number was drawn)
 
   // Spacing.
   float edge = 2;       // from the content area's side to a full-width panel
@@ -35,6 +36,7 @@ struct Style {
   float panel_gap = 5;  // between stacked panels
   float panel_radius = 8;
   float strip_height = 40;    // header strips and the game selector
+  float banner_line = 30;     // a black banner holding one line of text (the schedule line)
   float banner_height = 50;   // the advertising banner at the top of the screen
   float tab_bar_height = 50;  // the tab bar at the bottom
   // Free bands above and below the content of a full-screen scroll view, so that its ends
