@@ -13,6 +13,8 @@ class EmptyScene : public engine::Scene {};
 void register_scenes(engine::SceneManager& scenes) {
   scenes.register_scene("scene_play", make_scene_play);
   screens::register_home_screens(scenes);
+  screens::register_check_lists(scenes);
+  screens::register_favourite_screen(scenes);
   for (const char* name : {"scr_drawhistory", "scr_checking_draw", "scr_result_analyst",
                            "scr_favourite", "scr_hot_number"}) {
     if (!scenes.is_registered(name))
