@@ -42,7 +42,8 @@ void CheckList::create(const engine::SceneParams& params) {
     draws_ = read_draws(*game_);
   }
 
-  // The rows have no background: the list stands on the screen's own.
+  // The rows have no background of their own: a backdrop keeps the screen underneath from
+  // showing between them.
   auto& backdrop = root.add<engine::RectNode>(app.W, app.H, style.background);
   backdrop.name = "list_backdrop";
   backdrop.anchor_x = backdrop.anchor_y = 0;

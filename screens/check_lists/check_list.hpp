@@ -55,9 +55,6 @@ class CheckList : public engine::Scene {
   void create(const engine::SceneParams& params) override;
   void show(engine::Phase phase) override;
 
-  const data::GameEntry* game() const { return game_; }
-  size_t draw_count() const { return draws_.size(); }
-
  private:
   const data::GameEntry* pick_game(const engine::SceneParams& params) const;
   data::DrawList read_draws(const data::GameEntry& game) const;

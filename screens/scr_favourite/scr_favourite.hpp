@@ -17,8 +17,6 @@ class FavouriteScene : public engine::Scene {
   void create(const engine::SceneParams& params) override;
   void show(engine::Phase phase) override;
 
-  const std::vector<data::FavouriteRecord>& sets() const { return sets_; }
-
  private:
   void build_row(engine::TableRow& row);
   // The row's set is taken off the list, then out of the store; a set the store could not

@@ -212,7 +212,8 @@ void write_light_fixtures(const fs::path& docs) {
   ])");
   write_file(docs / "super66_data_info.json", R"([
     {"draw_no":"7","draw_date":"d","no1":"0","no2":"5","no3":"4","no4":"2","no5":"9","no6":"2"},
-    {"draw_no":"6","draw_date":"d","no1":6,"no2":5,"no3":4,"no4":3,"no5":2,"no6":1}
+    {"draw_no":"6","draw_date":"d","no1":6,"no2":5,"no3":4,"no4":3,"no5":2,"no6":1},
+    {"draw_no":"5","draw_date":"d","no1":"6","no2":"0","no3":"0","no4":"3","no5":"0","no6":"0"}
   ])");
   // Keno comes from its store, loaded from this cache at start-up.
   std::string keno = R"([{"draw_no":"612","draw_date":"k2")";
@@ -233,7 +234,8 @@ TEST(CheckListLights, EachListLightsTheFirstBallOfEveryMarkedNumber) {
       {2, {10, 20, 30, 40, 43, 44}},
       {3, {1, 9, 17, 25, 33, 41, 45}},
       {5, {0, 4, 7, 1, 9, 2}},
-      {5, {6, 1, 1, 3, 0, 0}},  // a second Super 66 set after the first
+      // A second Super 66 set after the first, saved with two digits only.
+      {5, {6, std::nullopt, std::nullopt, 3, std::nullopt, std::nullopt}},
       {7, {3, 8, 15, 22, 37, 44, 51, 60, 72, 80}},
       {1, {1, 2, 3, 30, 31, 36}},  // Powerball after Keno: only its own numbers light
   };
@@ -290,14 +292,16 @@ TEST(CheckListLights, EachListLightsTheFirstBallOfEveryMarkedNumber) {
   {
     SCOPED_TRACE("Super 66: position by position");
     const auto first = list_rows(result.dump(3));
-    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(first.size(), 3u);
     // 0,4,7,1,9,2 against 0,5,4,2,9,2: the 4 in position 2 does not light the draw's 4.
     EXPECT_EQ(lit(first[0]), (Fields{"no1", "no5", "no6"}));
     EXPECT_EQ(lit(first[1]), Fields{});
-    // The second set lights only its own digits.
+    EXPECT_EQ(lit(first[2]), Fields{});
+    // The second set lights only its own digits, and its empty columns are no 0s.
     const auto second = list_rows(result.dump(4));
     EXPECT_EQ(lit(second[0]), Fields{});
     EXPECT_EQ(lit(second[1]), (Fields{"no1", "no4"}));
+    EXPECT_EQ(lit(second[2]), (Fields{"no1", "no4"}));
   }
   {
     SCOPED_TRACE("Keno");
