@@ -16,6 +16,8 @@ void register_scenes(engine::SceneManager& scenes) {
   screens::register_checking_screens(scenes);
   screens::register_history_screens(scenes);
   screens::register_hot_number_screen(scenes);
+  screens::register_check_lists(scenes);
+  screens::register_favourite_screen(scenes);
   for (const char* name : {"scr_drawhistory", "scr_checking_draw", "scr_result_analyst",
                            "scr_favourite", "scr_hot_number"}) {
     if (!scenes.is_registered(name))

@@ -37,6 +37,8 @@ const std::map<std::string_view, TranslationRow, std::less<>> translations = {
      {"Can't Save Saturday Lotto!", "不能保存心水組合", "不能保存心水組合"}},
     {"Can't Save Super66!", {"Can't Save Super66!", "不能保存心水組合", "不能保存心水組合"}},
     {"Can't Save Keno!", {"Can't Save Keno!", "不能保存心水組合", "不能保存心水組合"}},
+    {"Can't Delete My Favorite Number!",
+     {"Can't Delete My Favorite Number!", "不能刪除心水組合", "不能删除心水组合"}},
     {"Select more than 6 numbers",
      {"Select more than 6 numbers!", "點選號碼六個幸運號碼！", "点选号码六个幸运号码！"}},
     {"Select more than 7 numbers",

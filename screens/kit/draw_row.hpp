@@ -19,9 +19,9 @@ struct DrawRowLayout {
   engine::Color number_color = style.red;
   engine::Color date_color = style.red;
   float balls_top = 20;  // the first line of balls
-  float ball = 26;
+  float ball = style.list_ball;
   float ball_font = style.table_text;
-  engine::Size ball_gap = {2, 2};
+  engine::Size ball_gap = {style.list_ball_gap, style.list_ball_gap};
   size_t columns = 0;  // balls to a line; 0 puts them all on one line
 };
 

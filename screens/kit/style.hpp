@@ -42,6 +42,12 @@ struct Style {
   // Free bands above and below the content of a full-screen scroll view, so that its ends
   // clear the banner and the tab bar.
   float scroll_top = 60, scroll_bottom = 50;
+
+  // Lists and their headers.
+  float list_ball = 26;            // a number in a row of a list (check lists, favourites)
+  float list_ball_gap = 2;         // between neighbouring balls of a list row, across and down
+  float back_w = 45, back_h = 33;  // the back button at the left of a header strip
+  float title = 18;                // a screen's title on its banner
 };
 
 inline constexpr Style style{};
