@@ -6,8 +6,7 @@ class SceneManager;
 
 namespace app {
 
-// The six tab screens by name, with the overlays their own modules register, and the loading
-// scene. A screen whose module is not part of the app yet is an empty scene of its name.
+// The loading scene and the six tab screens by name, with the overlays their modules register.
 void register_scenes(engine::SceneManager& scenes);
 
 }  // namespace app
