@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display/node.hpp"
+#include "engine/time/particles.hpp"
+#include "engine/widgets/table_view.hpp"
 
 namespace engine {
 
@@ -19,6 +21,10 @@ nlohmann::json dump_node(const Node& node) {
   if (!node.id.empty()) j["id"] = node.id;
   if (auto* text = dynamic_cast<const TextNode*>(&node)) j["text"] = text->text();
   if (auto* image = dynamic_cast<const ImageNode*>(&node)) j["image"] = image->path;
+  if (auto* emitter = dynamic_cast<const EmitterNode*>(&node))
+    j["particles"] = emitter->particles().size();
+  if (auto* table = dynamic_cast<const TableView*>(&node); table && table->mask())
+    j["mask"] = *table->mask();
   Rect r = node.stage_bounds();
   j["x"] = tidy_unit(r.x);
   j["y"] = tidy_unit(r.y);

@@ -382,8 +382,17 @@ TEST(CheckingScreen, LuckyPickMarksExactlyKDistinctBallsOfTheGamesPad) {
   // A shake while the screen is shown does the same, after one vibration.
   s.tap("btn_monwed") << "shake"
                       << "wait 700";
-  s.dump("shaken");
+  s.dump("shaken") << "wait 4000";
+  s.dump("stars_gone");
   auto r = run(s, {"--seed", "20180324"});
+  // Every star of the bursts: the dump gives each emitter's live particles.
+  auto stars = [](const json& dump) {
+    size_t n = 0;
+    for (const json* e : testing_support::dump_find(
+             scene(dump), [](const json& node) { return node.value("type", "") == "emitter"; }))
+      n += (*e)["particles"].get<size_t>();
+    return n;
+  };
 
   for (const Pick& p : picks) {
     SCOPED_TRACE(p.logo);
@@ -405,6 +414,11 @@ TEST(CheckingScreen, LuckyPickMarksExactlyKDistinctBallsOfTheGamesPad) {
   }
   const json& shaken = r.dump(s.at("shaken"));
   EXPECT_EQ(marked_pad(shaken).size(), 6u);
+  // Thirty stars at each ball marked: one pass of Powerball's six at 150 ms. They live while
+  // they last and are all gone once the last pass's are over 4 s old.
+  EXPECT_EQ(stars(r.dump(s.at("btn_powerballpass1"))), 6u * 30u);
+  EXPECT_GT(stars(shaken), 0u);
+  EXPECT_EQ(stars(r.dump(s.at("stars_gone"))), 0u);
   size_t vibrations = 0;
   for (const auto& line : shaken["log"]) vibrations += line == "system: vibrate";
   EXPECT_EQ(vibrations, 1u);
