@@ -1,6 +1,7 @@
 #include "engine/widgets/table_view.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/display/query.hpp"
 
@@ -11,7 +12,7 @@ TableRow* TableRow::of(Node& node) {
 }
 
 TableSource TableSource::uniform(size_t count, float height, std::function<void(TableRow&)> build) {
-  return {[count] { return count; }, [height](size_t) { return height; }, std::move(build)};
+  return {[count] { return count; }, [height](size_t) { return height; }, std::move(build), height};
 }
 
 TableView::TableView(float w, float h, TableSource source)
@@ -33,27 +34,40 @@ void TableView::rebuild_prefix(size_t from) {
   for (size_t j = from + 1; j < prefix_.size(); ++j) prefix_[j] = prefix_[j - 1] + heights_[j - 1];
 }
 
+float TableView::height_of(size_t index) const {
+  return std::max(0.f, source_.row_height ? source_.row_height(index) : 0.f);
+}
+
+double TableView::top_of(size_t index) const {
+  if (uniform()) return static_cast<double>(index) * source_.uniform_row_height;
+  return prefix_[index];
+}
+
 void TableView::reload() {
   for (TableRow* row : live_) row->remove_from_parent();
   live_.clear();
-  const size_t n = source_.row_count ? source_.row_count() : 0;
-  heights_.resize(n);
-  for (size_t i = 0; i < n; ++i)
-    heights_[i] = std::max(0.f, source_.row_height ? source_.row_height(i) : 0.f);
+  count_ = source_.row_count ? source_.row_count() : 0;
+  heights_.clear();
   prefix_.assign(1, 0.0);
-  rebuild_prefix(0);
+  if (!uniform()) {
+    heights_.resize(count_);
+    for (size_t i = 0; i < count_; ++i) heights_[i] = height_of(i);
+    rebuild_prefix(0);
+  }
   scroller_.clamp(max_scroll());
   dirty_ = true;
 }
 
 void TableView::rows_inserted(size_t index, size_t count) {
-  index = std::min(index, heights_.size());
-  std::vector<float> added(count);
-  for (size_t k = 0; k < count; ++k)
-    added[k] = std::max(0.f, source_.row_height ? source_.row_height(index + k) : 0.f);
-  heights_.insert(heights_.begin() + static_cast<std::ptrdiff_t>(index), added.begin(),
-                  added.end());
-  rebuild_prefix(index);
+  index = std::min(index, count_);
+  count_ += count;
+  if (!uniform()) {
+    std::vector<float> added(count);
+    for (size_t k = 0; k < count; ++k) added[k] = height_of(index + k);
+    heights_.insert(heights_.begin() + static_cast<std::ptrdiff_t>(index), added.begin(),
+                    added.end());
+    rebuild_prefix(index);
+  }
   for (TableRow* row : live_) {
     if (row->index_ >= index) row->index_ += count;
   }
@@ -61,11 +75,14 @@ void TableView::rows_inserted(size_t index, size_t count) {
 }
 
 void TableView::rows_removed(size_t index, size_t count) {
-  if (index >= heights_.size()) return;
-  count = std::min(count, heights_.size() - index);
-  heights_.erase(heights_.begin() + static_cast<std::ptrdiff_t>(index),
-                 heights_.begin() + static_cast<std::ptrdiff_t>(index + count));
-  rebuild_prefix(index);
+  if (index >= count_) return;
+  count = std::min(count, count_ - index);
+  count_ -= count;
+  if (!uniform()) {
+    heights_.erase(heights_.begin() + static_cast<std::ptrdiff_t>(index),
+                   heights_.begin() + static_cast<std::ptrdiff_t>(index + count));
+    rebuild_prefix(index);
+  }
   std::erase_if(live_, [&](TableRow* row) {
     if (row->index_ < index || row->index_ >= index + count) return false;
     row->remove_from_parent();
@@ -79,7 +96,7 @@ void TableView::rows_removed(size_t index, size_t count) {
 }
 
 float TableView::row_top(size_t index) const {
-  return static_cast<float>(prefix_[std::min(index, heights_.size())]);
+  return static_cast<float>(top_of(std::min(index, count_)));
 }
 
 TableRow* TableView::live_row(size_t index) const {
@@ -90,7 +107,7 @@ TableRow* TableView::live_row(size_t index) const {
 }
 
 float TableView::max_scroll() const {
-  return std::max(0.f, static_cast<float>(prefix_.back()) - view_h_);
+  return std::max(0.f, static_cast<float>(top_of(count_)) - view_h_);
 }
 
 void TableView::scroll_to(float y) {
@@ -118,22 +135,31 @@ Rect TableView::local_bounds() const {
   return Rect{x, y, view_w_ * scale, view_h_ * scale};
 }
 
+std::pair<size_t, size_t> TableView::rows_between(double top, double bottom) const {
+  // The first row whose bottom lies below `top`, up to the first whose top lies at or below
+  // `bottom`.
+  if (uniform()) {
+    const double h = source_.uniform_row_height;
+    const size_t first = static_cast<size_t>(std::max(0.0, std::floor(top / h)));
+    const size_t end = static_cast<size_t>(std::max(0.0, std::ceil(bottom / h)));
+    return {std::min(first, count_), std::min(end, count_)};
+  }
+  const size_t first = static_cast<size_t>(
+      std::upper_bound(prefix_.begin() + 1, prefix_.end(), top) - (prefix_.begin() + 1));
+  const size_t end = static_cast<size_t>(
+      std::lower_bound(prefix_.begin(), prefix_.end() - 1, bottom) - prefix_.begin());
+  return {first, end};
+}
+
 void TableView::update() {
   const float offset = scroller_.offset();
   if (updating_ || (!dirty_ && placed_offset_ == offset)) return;
   if (!effectively_visible()) return;
   updating_ = true;
 
-  // Rows [first, end) overlap the view: the first whose bottom lies below the view's top, up
-  // to the first whose top lies at or below the view's bottom.
-  const size_t n = heights_.size();
-  const double top = offset, bottom = double(offset) + view_h_;
-  size_t first = static_cast<size_t>(std::upper_bound(prefix_.begin() + 1, prefix_.end(), top) -
-                                     (prefix_.begin() + 1));
-  size_t end = static_cast<size_t>(std::lower_bound(prefix_.begin(), prefix_.end() - 1, bottom) -
-                                   prefix_.begin());
+  auto [first, end] = rows_between(offset, double(offset) + view_h_);
   first = first > kMarginRows ? first - kMarginRows : 0;
-  end = std::min(n, end + kMarginRows);
+  end = std::min(count_, end + kMarginRows);
   if (first > end) first = end;
 
   for (TableRow* row : live_) {
@@ -151,14 +177,14 @@ void TableView::update() {
     auto& row =
         static_cast<TableRow&>(content_->insert(scratch_.size(), std::make_unique<TableRow>()));
     row.index_ = i;
-    row.y = static_cast<float>(prefix_[i]) - offset;
+    row.y = static_cast<float>(top_of(i)) - offset;
     scratch_.push_back(&row);
     if (source_.build_row) source_.build_row(row);
   }
   live_.swap(scratch_);
   for (TableRow* row : live_) {
     row->x = 0;
-    row->y = static_cast<float>(prefix_[row->index_]) - offset;
+    row->y = static_cast<float>(top_of(row->index_)) - offset;
   }
   placed_offset_ = offset;
   dirty_ = false;

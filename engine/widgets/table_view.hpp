@@ -35,6 +35,10 @@ struct TableSource {
   // Builds the row's nodes into `row` (empty, its index set).
   std::function<void(TableRow& row)> build_row;
 
+  // When above 0, every row is this high: the view then keeps no per-row heights, so a list
+  // of 10,000 rows costs no more to make than one of 100. row_height is not asked.
+  float uniform_row_height = 0;
+
   // `count` rows, all `height` high.
   static TableSource uniform(size_t count, float height, std::function<void(TableRow&)> build);
 };
@@ -64,7 +68,7 @@ class TableView : public Group {
   // end are ignored.
   void rows_removed(size_t index, size_t count = 1);
 
-  size_t row_count() const { return heights_.size(); }
+  size_t row_count() const { return count_; }
   float row_top(size_t index) const;  // in table coordinates, before scrolling
   // The row of that index if it exists now (it is in view or near it).
   TableRow* live_row(size_t index) const;
@@ -94,10 +98,17 @@ class TableView : public Group {
 
  private:
   void rebuild_prefix(size_t from);
+  bool uniform() const { return source_.uniform_row_height > 0; }
+  double top_of(size_t index) const;  // index may be count_: the bottom of the last row
+  float height_of(size_t index) const;
+  // The rows [first, end) that overlap the band [top, bottom) of the content.
+  std::pair<size_t, size_t> rows_between(double top, double bottom) const;
   TableSource source_;
   float view_w_, view_h_;
+  size_t count_ = 0;
+  // Rows of their own heights only: prefix_[i] = top of row i; prefix_.back() = total height.
   std::vector<float> heights_;
-  std::vector<double> prefix_;  // prefix_[i] = top of row i; prefix_.back() = total height
+  std::vector<double> prefix_;
   Scroller scroller_;
   std::optional<std::string> mask_;
   Group* content_ = nullptr;

@@ -24,7 +24,8 @@ struct Fixture {
   TableView* table = nullptr;
   int renders = 0;
 
-  explicit Fixture(size_t rows, float row_h = kRowH) {
+  // `uniform`: the source says every row has the same height, so the table keeps no heights.
+  explicit Fixture(size_t rows, bool uniform = false, float row_h = kRowH) {
     for (size_t i = 0; i < rows; ++i) records.push_back("r" + std::to_string(i));
     table = &stage.add<TableView>(
         kW, kH,
@@ -33,7 +34,8 @@ struct Fixture {
                       ++renders;
                       row.id = records.at(row.index());
                       row.add<RectNode>(kW, 10);
-                    }});
+                    },
+                    uniform ? row_h : 0.f});
     table->update();
   }
   ~Fixture() { flush_removed_nodes(); }
@@ -70,42 +72,45 @@ void expect_rows_cover_view(const TableView& table) {
 }  // namespace
 
 TEST(TableView, TenThousandRowsBuildOnlyWhatIsInViewPlusAMargin) {
-  Fixture f(10000);
-  // 370 / 60 shows parts of 7 rows; one margin row below (none above the first row).
-  const size_t in_view = 7;
-  EXPECT_EQ(f.table->live_rows().size(), in_view + TableView::kMarginRows);
-  EXPECT_EQ(f.renders, static_cast<int>(in_view + TableView::kMarginRows));
-  expect_rows_cover_view(*f.table);
+  for (bool uniform : {false, true}) {
+    SCOPED_TRACE(uniform ? "uniform heights" : "heights per row");
+    Fixture f(10000, uniform);
+    // 370 / 60 shows parts of 7 rows; one margin row below (none above the first row).
+    const size_t in_view = 7;
+    EXPECT_EQ(f.table->live_rows().size(), in_view + TableView::kMarginRows);
+    EXPECT_EQ(f.renders, static_cast<int>(in_view + TableView::kMarginRows));
+    expect_rows_cover_view(*f.table);
 
-  // Far down the list: only the rows around the new place exist, and the tree holds only them.
-  f.table->scroll_to(5000 * kRowH + 30);
-  f.table->update();
-  expect_rows_cover_view(*f.table);
-  auto rows = f.table->live_rows();
-  EXPECT_LE(rows.size(), in_view + 1 + 2 * TableView::kMarginRows);
-  EXPECT_EQ(rows.front()->index(), 5000 - TableView::kMarginRows);
-  EXPECT_EQ(f.shown_at(0), "r5000");
-  size_t groups_in_tree = 0;
-  for (const auto& child : f.table->children()) {
-    if (auto* content = dynamic_cast<Group*>(child.get())) groups_in_tree += content->size();
+    // Far down the list: only the rows around the new place exist, and the tree holds only them.
+    f.table->scroll_to(5000 * kRowH + 30);
+    f.table->update();
+    expect_rows_cover_view(*f.table);
+    auto rows = f.table->live_rows();
+    EXPECT_LE(rows.size(), in_view + 1 + 2 * TableView::kMarginRows);
+    EXPECT_EQ(rows.front()->index(), 5000 - TableView::kMarginRows);
+    EXPECT_EQ(f.shown_at(0), "r5000");
+    size_t groups_in_tree = 0;
+    for (const auto& child : f.table->children()) {
+      if (auto* content = dynamic_cast<Group*>(child.get())) groups_in_tree += content->size();
+    }
+    EXPECT_EQ(groups_in_tree, rows.size());
+
+    // A small scroll builds only the row that came in; an update with nothing new builds none.
+    int before = f.renders;
+    f.table->scroll_to(f.table->scroll_y() + kRowH);
+    f.table->update();
+    EXPECT_EQ(f.renders, before + 1);
+    f.table->update();
+    EXPECT_EQ(f.renders, before + 1);
+    expect_rows_cover_view(*f.table);
+
+    // The end of the list: the last row's bottom meets the view's bottom.
+    f.table->scroll_to(1e9f);
+    f.table->update();
+    EXPECT_FLOAT_EQ(f.table->scroll_y(), 10000 * kRowH - kH);
+    EXPECT_EQ(f.table->live_rows().back()->index(), 9999u);
+    expect_rows_cover_view(*f.table);
   }
-  EXPECT_EQ(groups_in_tree, rows.size());
-
-  // A small scroll builds only the row that came in; an update with nothing new builds none.
-  int before = f.renders;
-  f.table->scroll_to(f.table->scroll_y() + kRowH);
-  f.table->update();
-  EXPECT_EQ(f.renders, before + 1);
-  f.table->update();
-  EXPECT_EQ(f.renders, before + 1);
-  expect_rows_cover_view(*f.table);
-
-  // The end of the list: the last row's bottom meets the view's bottom.
-  f.table->scroll_to(1e9f);
-  f.table->update();
-  EXPECT_FLOAT_EQ(f.table->scroll_y(), 10000 * kRowH - kH);
-  EXPECT_EQ(f.table->live_rows().back()->index(), 9999u);
-  expect_rows_cover_view(*f.table);
 }
 
 TEST(TableView, KeepsItsScrollPositionAndRowsWhileHidden) {
@@ -225,28 +230,31 @@ TEST(TableView, RowsInsertedAboveShiftTheRowsBelowWithTheirRecords) {
 }
 
 TEST(TableView, DeletingNearTheEndClampsTheScrollAndBadIndicesDoNothing) {
-  Fixture f(10);  // 600 units of rows, 230 of scroll
-  f.table->scroll_to(1e9f);
-  f.table->update();
-  f.table->rows_removed(99);
-  EXPECT_EQ(f.table->row_count(), 10u);
-  f.remove(9);
-  f.remove(8);
-  f.table->update();
-  EXPECT_FLOAT_EQ(f.table->scroll_y(), 8 * kRowH - kH);
-  expect_rows_cover_view(*f.table);
+  for (bool uniform : {false, true}) {
+    SCOPED_TRACE(uniform ? "uniform heights" : "heights per row");
+    Fixture f(10, uniform);  // 600 units of rows, 230 of scroll
+    f.table->scroll_to(1e9f);
+    f.table->update();
+    f.table->rows_removed(99);
+    EXPECT_EQ(f.table->row_count(), 10u);
+    f.remove(9);
+    f.remove(8);
+    f.table->update();
+    EXPECT_FLOAT_EQ(f.table->scroll_y(), 8 * kRowH - kH);
+    expect_rows_cover_view(*f.table);
 
-  f.records.clear();
-  f.table->reload();
-  f.table->update();
-  EXPECT_EQ(f.table->row_count(), 0u);
-  EXPECT_TRUE(f.table->live_rows().empty());
-  EXPECT_FLOAT_EQ(f.table->scroll_y(), 0);
-  f.records.push_back("only");
-  f.table->rows_inserted(0);
-  f.table->update();
-  ASSERT_EQ(f.table->live_rows().size(), 1u);
-  EXPECT_EQ(f.table->live_rows()[0]->id, "only");
+    f.records.clear();
+    f.table->reload();
+    f.table->update();
+    EXPECT_EQ(f.table->row_count(), 0u);
+    EXPECT_TRUE(f.table->live_rows().empty());
+    EXPECT_FLOAT_EQ(f.table->scroll_y(), 0);
+    f.records.push_back("only");
+    f.table->rows_inserted(0);
+    f.table->update();
+    ASSERT_EQ(f.table->live_rows().size(), 1u);
+    EXPECT_EQ(f.table->live_rows()[0]->id, "only");
+  }
 }
 
 TEST(TableView, ClipsToItsAreaAndKeepsTheMask) {
