@@ -216,7 +216,7 @@ TEST(Seeds, TheCommittedFilesAreWhatTheGeneratorWrites) {
 
 TEST(Seeds, TheGeneratorRefusesBadArgumentsAndWritesNothing) {
   for (const char* bad : {" --newer x", " --newer -1", " --newer ''", " --newer 3 4", " --older 3",
-                          " --draws 0", " --draws 3 --newer"}) {
+                          " --draws 0", " --draws 20001", " --draws 3 --newer"}) {
     SCOPED_TRACE(bad);
     data_tests::TempDir out;
     const int status = std::system((seedgen_command(out.path(), bad) + " 2>/dev/null").c_str());

@@ -336,23 +336,23 @@ std::vector<Game> games() {
 
 int main(int argc, char** argv) {
   // N is a count of draws: whole, not negative, and small enough to stay in the calendar.
-  auto count = [](const std::string& n, int& out) {
-    if (n.empty() || n.size() > 4 || n.find_first_not_of("0123456789") != std::string::npos)
+  auto count = [](const std::string& n, int& out, int most) {
+    if (n.empty() || n.size() > 5 || n.find_first_not_of("0123456789") != std::string::npos)
       return false;
     out = std::stoi(n);
-    return true;
+    return out <= most;
   };
   int newer = 0, draws = 0;
   bool ok = argc % 2 == 0;
   for (int i = 2; ok && i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
-    ok = flag == "--newer"   ? count(argv[i + 1], newer)
-         : flag == "--draws" ? count(argv[i + 1], draws) && draws > 0
+    ok = flag == "--newer"   ? count(argv[i + 1], newer, 9999)
+         : flag == "--draws" ? count(argv[i + 1], draws, 20000) && draws > 0
                              : false;
   }
   if (!ok) {
     std::cerr << "usage: lumbora-seedgen OUT_DIR [--newer N] [--draws M]\n"
-                 "  N: 0 to 9999 newer draws; M: 1 to 9999 draws kept per game (default: the "
+                 "  N: 0 to 9999 newer draws; M: 1 to 20000 draws kept per game (default: the "
                  "seeds' own counts)\n";
     return 2;
   }
