@@ -31,12 +31,13 @@ goals=$work/goals.txt
 for bench in "$build"/bench/bench_*; do
   [[ -x "$bench" ]] || continue
   echo "== $(basename "$bench")"
-  "$bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  "$bench" --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true --benchmark_color=false "$@" | tee "$work/out.txt"
   grep '^goal' "$work/out.txt" >>"$goals" || true
   # Counters of allocations per frame: an idle or repeated frame allocates nothing.
   { grep -E '_median .*allocs_per_frame=' "$work/out.txt" || true; } | while read -r name rest; do
-    allocs=$(grep -oE 'allocs_per_frame=[0-9.e+-]+[kMG]?' <<<"$rest" | cut -d= -f2)
+    # Google Benchmark scales small figures: "39.5u" is 39.5 allocations in a million frames.
+    allocs=$(grep -oE 'allocs_per_frame=[0-9.e+-]+[munkMG]?' <<<"$rest" | cut -d= -f2)
     verdict=missed
     [[ $allocs == 0 ]] && verdict=met
     echo "goal  heap allocations per frame, ${name%_median}: $allocs (goal <= 0): $verdict" >>"$goals"
@@ -107,6 +108,25 @@ ratio_goal "launch to Last Draw, 10,000 draws against the seed data" \
   "$(field last-draw-10000 first_ms)" "$(field last-draw first_ms)" 1.3 ms
 ratio_goal "peak memory to Last Draw, 10,000 draws against the seed data" \
   "$(mib "$(field last-draw-10000 rss_kib)")" "$(mib "$(field last-draw rss_kib)")" 1.3 MiB
+
+# The same in a window, where an X server can be had (xvfb-run): the window system's own start
+# weighs on both programs alike, so it is printed for the present path, with no goal.
+xvfb=()
+if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then
+  xvfb=(xvfb-run -a -s "-screen 0 1280x1400x24")
+fi
+if [[ -n ${DISPLAY:-} || ${#xvfb[@]} -gt 0 ]]; then
+  echo "== the same in a window: $runs interleaved rounds"
+  window=(--exit-after-first-frame --device iphone5 --seed 7 --feed-base https://127.0.0.1:9)
+  mkdir -p "$work/warm-window"
+  "${xvfb[@]}" "$timer" --runs "$runs" \
+    --case floor-window -- "$floor" --window --font "$font" --face "$face" --png "$png" \
+    --case window -- "$app" "${window[@]}" --documents "$work/warm-window" | tee "$work/window.txt"
+  awk '/^case=floor-window / { for (i = 1; i <= NF; i++) if ($i ~ /^first_ms=/) f = substr($i, 10) }
+       /^case=window / { for (i = 1; i <= NF; i++) if ($i ~ /^first_ms=/) a = substr($i, 10) }
+       END { if (f > 0) printf "window, warm documents: first frame %.1f ms against the floor %.1f ms = %.2fx\n", a, f, a / f }' \
+    "$work/window.txt"
+fi
 
 # --- A results answer of about a megabyte, one per fresh process ----------------------------
 echo "== a 1 MB results answer (8,110 draws), arrival to the cache's rename, 7 processes"
