@@ -144,7 +144,12 @@ for _ in $(seq 50); do
   grep -q '^listening on ' "$work/server.txt" 2>/dev/null && break
   sleep 0.1
 done
-base=$(grep -m1 -oE 'https://[^ ]+' "$work/server.txt")
+base=$(grep -m1 -oE 'https://[^ ]+' "$work/server.txt" || true)
+if [[ -z $base ]]; then
+  echo "bench: the local results server did not start:" >&2
+  cat "$work/server.txt" >&2
+  exit 1
+fi
 : >"$work/answer.txt"
 for run in 1 2 3 4 5 6 7; do
   "$build/bench/answer/lumbora-answer-timer" --feed-base "$base" --ca-file "$ca/ca.pem" \
