@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -11,8 +12,15 @@
 
 namespace bench {
 
+// The fastest of a benchmark's repetitions: on a shared machine other work can only slow a
+// repetition down, so the fastest is the steadiest figure to compare two of them by. Given to
+// a benchmark with ->ComputeStatistics("min", bench::fastest).
+inline double fastest(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
 // Keeps every benchmark's real time per iteration (in its own unit) by its name with its
-// arguments, e.g. "BM_BuildHome/1": the median of its repetitions when there are several.
+// arguments, e.g. "BM_BuildHome/1": the fastest of its repetitions when it has that statistic.
 class GoalReporter : public benchmark::ConsoleReporter {
  public:
   // Coloured on a terminal only, so that the lines can be read back from a file.
@@ -21,10 +29,10 @@ class GoalReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
       const std::string name = run.run_name.str();
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
         times_[name] = run.GetAdjustedRealTime();
-        medians_[name] = true;
-      } else if (run.run_type == Run::RT_Iteration && !medians_[name]) {
+        fastest_[name] = true;
+      } else if (run.run_type == Run::RT_Iteration && !fastest_[name]) {
         times_[name] = run.GetAdjustedRealTime();
       }
     }
@@ -38,7 +46,7 @@ class GoalReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
-  std::map<std::string, bool> medians_;
+  std::map<std::string, bool> fastest_;
 };
 
 // "goal  WHAT: 1.23 against 1.00 = 1.23x (goal <= 1.2x): missed"

@@ -1,7 +1,7 @@
 // The Last Draw screen (built anew on every visit) and its prize overlays, headless, with the
 // seed data and with 10,000 draws of every game: building each screen, one frame of the
 // scrolled list, and the text lines the second frame of each screen rasterises. Prints each
-// 10,000-draw figure against its seed-size figure and goal.
+// 10,000-draw figure against its seed-size figure and goal, the fastest repetition of each.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -115,7 +115,11 @@ void BM_BuildHome(benchmark::State& state) {
   }
   state.SetLabel(std::string("go_to(scr_home), ") + kSizeName[state.range(0)]);
 }
-BENCHMARK(BM_BuildHome)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildHome)
+    ->Arg(0)
+    ->Arg(1)
+    ->ComputeStatistics("min", bench::fastest)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_OpenPrizeOverlay(benchmark::State& state) {
   World& w = world();
@@ -136,6 +140,7 @@ BENCHMARK(BM_OpenPrizeOverlay)
     ->Apply([](benchmark::internal::Benchmark* b) {
       for (int code = 1; code <= 6; ++code) b->Args({code, 0})->Args({code, 1});
     })
+    ->ComputeStatistics("min", bench::fastest)
     ->Unit(benchmark::kMicrosecond);
 
 // One frame of Last Draw scrolled: the list moves by a finger's step and is drawn at the
@@ -161,7 +166,11 @@ void BM_ScrolledHomeFrame(benchmark::State& state) {
   }
   state.SetLabel(std::string("scroll step and draw, ") + kSizeName[state.range(0)]);
 }
-BENCHMARK(BM_ScrolledHomeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrolledHomeFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->ComputeStatistics("min", bench::fastest)
+    ->Unit(benchmark::kMicrosecond);
 
 // The text lines the second frame of a screen rasterises (its first frame makes them all).
 size_t second_frame_rasterises(const std::string& overlay) {
