@@ -90,6 +90,13 @@ struct World {
     static_cast<data::Stores&>(app::myapp()) = sizes[size];
     loaded = size;
   }
+  // Last Draw on the stage, built from one of the data sizes.
+  engine::Runtime& home(int size) {
+    use(size);
+    runtime->scenes().go_to("scr_home");
+    runtime->run_turn();
+    return *runtime;
+  }
   void frame() {
     runtime->update_layout();
     canvas->draw(runtime->stage(), runtime->display(), runtime->background());
@@ -122,11 +129,7 @@ BENCHMARK(BM_BuildHome)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_OpenPrizeOverlay(benchmark::State& state) {
-  World& w = world();
-  auto& rt = *w.runtime;
-  w.use(static_cast<int>(state.range(1)));
-  rt.scenes().go_to("scr_home");
-  rt.run_turn();
+  auto& rt = world().home(static_cast<int>(state.range(1)));
   const auto overlay = data::game(static_cast<int>(state.range(0)))->prize_overlay;
   for (auto _ : state) {
     rt.scenes().show_overlay(overlay, {.fade_ms = 0, .modal = true, .params = {}});
@@ -147,10 +150,7 @@ BENCHMARK(BM_OpenPrizeOverlay)
 // device's pixels.
 void BM_ScrolledHomeFrame(benchmark::State& state) {
   World& w = world();
-  auto& rt = *w.runtime;
-  w.use(static_cast<int>(state.range(0)));
-  rt.scenes().go_to("scr_home");
-  rt.run_turn();
+  auto& rt = w.home(static_cast<int>(state.range(0)));
   auto* scroll = find_scroll(rt.scene_layer());
   if (!scroll) {
     state.SkipWithError("Last Draw has no list");
@@ -175,10 +175,7 @@ BENCHMARK(BM_ScrolledHomeFrame)
 // The text lines the second frame of a screen rasterises (its first frame makes them all).
 size_t second_frame_rasterises(const std::string& overlay) {
   World& w = world();
-  auto& rt = *w.runtime;
-  w.use(0);
-  rt.scenes().go_to("scr_home");
-  rt.run_turn();
+  auto& rt = w.home(0);
   if (!overlay.empty()) {
     rt.scenes().show_overlay(overlay, {.fade_ms = 0, .modal = true, .params = {}});
     rt.run_turn();
