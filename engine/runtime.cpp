@@ -36,6 +36,9 @@ int64_t steady_us() {
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// When the program began running (its libraries loaded), for the first-frame figure.
+const int64_t g_program_start_us = steady_us();
+
 uint64_t initial_seed(const Options& options) {
   if (options.seed) return *options.seed;
   std::random_device device;
@@ -132,7 +135,7 @@ void Runtime::run_turn() {
     advance_emitters(stage_, dt_ms, screen);
     events_.dispatch_frame(dt_ms);
     update_layout();
-    if (!backend_->headless()) backend_->present(stage_, display_, background_);
+    if (!backend_->headless()) present();
   }
   flush_removed_nodes();
 }
@@ -202,6 +205,16 @@ bool Runtime::settle(double max_ms) {
 
 void Runtime::update_layout() {
   layout_tree(stage_);
+}
+
+void Runtime::present() {
+  backend_->present(stage_, display_, background_);
+  if (presented_) return;
+  presented_ = true;
+  char ms[32];
+  std::snprintf(ms, sizeof ms, "%.1f", static_cast<double>(steady_us() - g_program_start_us) / 1e3);
+  log(std::string("first frame: ") + ms + " ms after start");
+  if (options_.exit_after_first_frame) quit();
 }
 
 bool Runtime::screenshot(const std::filesystem::path& png) {
@@ -277,6 +290,11 @@ int run_app(int argc, char** argv, const std::vector<std::string>& app_settings,
           run_script(runtime, *script, *options->script == "-" ? "stdin" : *options->script);
       if (!outcome.ok) return 1;
       if (outcome.quit) return 0;
+    }
+    if (options->exit_after_first_frame && runtime.backend().headless()) {
+      runtime.update_layout();
+      runtime.present();
+      return 0;
     }
     runtime.run_until_quit();
     return 0;

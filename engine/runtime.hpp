@@ -90,6 +90,10 @@ class Runtime {
   void quit() { quit_ = true; }
   bool quitting() const { return quit_; }
 
+  // Draws the stage as a frame is shown (headless: into memory only). The first frame logs
+  // "first frame: N ms after start", counted from when the program began running, and ends
+  // the run under --exit-after-first-frame. The window presents every frame tick.
+  void present();
   // Renders the whole screen, letterbox included, at the device's pixel size.
   bool screenshot(const std::filesystem::path& png);
   // The driver's dump of the state; the app adds its own fields (lang, display).
@@ -129,6 +133,7 @@ class Runtime {
   int64_t last_frame_us_ = 0;
   int64_t clock_origin_us_ = 0;  // window: the real clock at start
   bool quit_ = false;
+  bool presented_ = false;
 };
 
 // The one runtime of this run. Asked for while none exists, it throws std::logic_error.

@@ -91,6 +91,8 @@ std::string usage_text(const std::vector<std::string>& app_settings) {
   std::string text =
       "Options:\n"
       "  --headless                no window: virtual clock, driven by --script\n"
+      "  --exit-after-first-frame  quit once the first frame is presented (headless: after\n"
+      "                            the script)\n"
       "  --resources DIR           the resource directory (default: resources beside the binary)\n"
       "  --documents DIR           the documents directory (created 0700)\n"
       "  --device PRESET           iphone4, iphone5, ipad, android-phone, android-tablet\n"
@@ -138,9 +140,11 @@ std::optional<Options> parse_options(int argc, char** argv,
       inline_value = name.substr(eq + 1);
       name.resize(eq);
     }
-    if (name == "headless" || name == "help") {
+    if (name == "headless" || name == "help" || name == "exit-after-first-frame") {
       if (inline_value) return fail("--" + name + " takes no value");
-      (name == "headless" ? options.headless : options.show_help) = true;
+      (name == "headless" ? options.headless
+       : name == "help"   ? options.show_help
+                          : options.exit_after_first_frame) = true;
       continue;
     }
 

@@ -24,7 +24,10 @@ struct Options {
   bool ad_loads_succeed = true;                 // --ad-loads yes|no
   std::map<std::string, std::string> settings;  // the app's overrides, by flag name without "--"
   bool show_help = false;                       // --help: print the usage and do nothing else
-  std::string title = "app";                    // the window's title: the program's name
+  // --exit-after-first-frame: end the run once the first frame has been presented (headless,
+  // where frames are only drawn on demand: once the script, if any, has run).
+  bool exit_after_first_frame = false;
+  std::string title = "app";  // the window's title: the program's name
 };
 
 // Parses argv. `app_settings` are the flag names (without "--") the app accepts as

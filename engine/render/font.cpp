@@ -4,7 +4,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <map>
 #include <string_view>
 
 #include "engine/core/log.hpp"
@@ -74,12 +73,16 @@ FontFace find_face() {
   return face;
 }
 
+// One face opened once and set to each size as it is asked for: the font file (tens of
+// megabytes for a CJK face) is read and parsed once, not once per size. Setting a size
+// renders exactly as opening the face at that size would.
 struct FontCache {
-  std::map<int, TTF_Font*> fonts;
+  TTF_Font* font = nullptr;
+  int size = 0;
   bool ttf_ready = false;
   bool failed = false;
   ~FontCache() {
-    for (auto& [size, font] : fonts) TTF_CloseFont(font);
+    if (font) TTF_CloseFont(font);
     if (ttf_ready) TTF_Quit();
   }
 };
@@ -99,7 +102,16 @@ const FontFace& app_font_face() {
 TTF_Font* app_font(int pixel_size) {
   FontCache& c = cache();
   pixel_size = std::clamp(pixel_size, 1, kMaxFontPixels);
-  if (auto it = c.fonts.find(pixel_size); it != c.fonts.end()) return it->second;
+  if (c.font) {
+    if (c.size != pixel_size) {
+      if (TTF_SetFontSize(c.font, pixel_size) != 0) {
+        log("font: cannot set size " + std::to_string(pixel_size) + ": " + TTF_GetError());
+        return nullptr;
+      }
+      c.size = pixel_size;
+    }
+    return c.font;
+  }
   if (c.failed) return nullptr;
   const FontFace& face = app_font_face();
   if (face.file.empty()) {
@@ -114,20 +126,15 @@ TTF_Font* app_font(int pixel_size) {
     }
     c.ttf_ready = true;
   }
-  TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pixel_size, face.index);
-  if (!font) {
+  c.font = TTF_OpenFontIndex(face.file.c_str(), pixel_size, face.index);
+  if (!c.font) {
     log("font: cannot open " + face.file + ": " + TTF_GetError());
     c.failed = true;
     return nullptr;
   }
-  // Animated scales could ask for many sizes: keep a bounded set.
-  if (c.fonts.size() >= 32) {
-    for (auto& [size, open] : c.fonts) TTF_CloseFont(open);
-    c.fonts.clear();
-  }
-  if (face.synthetic_bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-  c.fonts.emplace(pixel_size, font);
-  return font;
+  if (face.synthetic_bold) TTF_SetFontStyle(c.font, TTF_STYLE_BOLD);
+  c.size = pixel_size;
+  return c.font;
 }
 
 }  // namespace engine::render

@@ -20,8 +20,8 @@ const FontFace& app_font_face();
 
 constexpr int kMaxFontPixels = 1000;
 
-// The face opened at a pixel size (1..1000); null without a usable face. Sizes are cached;
-// the pointer stays valid until the next call (the cache is bounded). Main thread only.
+// The face set to a pixel size (1..1000); null without a usable face. Every size is served by
+// the one face, opened once: the size holds until the next call. Main thread only.
 _TTF_Font* app_font(int pixel_size);
 
 }  // namespace engine::render

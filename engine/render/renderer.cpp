@@ -145,6 +145,7 @@ struct Renderer::Impl {
   ImageCache images;
   std::map<int, TextMap> texts;  // by pixel size
   size_t text_count = 0;
+  size_t rasterised = 0;
   std::map<std::pair<int, int>, SDL_Texture*> corners;  // (radius, stroke width; 0 = fill)
   SDL_Texture* white = nullptr;
   struct Shape {
@@ -241,6 +242,7 @@ struct Renderer::Impl {
     TextTexture t;
     const std::string text(line);
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    ++rasterised;
     if (s) {
       t.texture = SDL_CreateTextureFromSurface(sdl, s);
       t.w = s->w;
@@ -504,6 +506,9 @@ size_t Renderer::image_count() const {
 }
 size_t Renderer::text_texture_count() const {
   return impl_->text_count;
+}
+size_t Renderer::text_lines_rasterised() const {
+  return impl_->rasterised;
 }
 
 void Renderer::draw(const Group& stage, const Display& display, Color background) {

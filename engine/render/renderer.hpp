@@ -33,6 +33,8 @@ class Renderer {
   // Cache sizes, for tests and benchmarks.
   size_t image_count() const;
   size_t text_texture_count() const;
+  // Text lines turned into pixels so far: a frame that adds none drew only cached texts.
+  size_t text_lines_rasterised() const;
 
   struct Impl;
 

@@ -215,14 +215,31 @@ TEST(Seeds, TheCommittedFilesAreWhatTheGeneratorWrites) {
 }
 
 TEST(Seeds, TheGeneratorRefusesBadArgumentsAndWritesNothing) {
-  for (const char* bad :
-       {" --newer x", " --newer -1", " --newer ''", " --newer 3 4", " --older 3"}) {
+  for (const char* bad : {" --newer x", " --newer -1", " --newer ''", " --newer 3 4", " --older 3",
+                          " --draws 0", " --draws 20001", " --draws 3 --newer"}) {
     SCOPED_TRACE(bad);
     data_tests::TempDir out;
     const int status = std::system((seedgen_command(out.path(), bad) + " 2>/dev/null").c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+  }
+}
+
+// Benchmarks fill caches with years of draws: every game keeps that many, newest first,
+// ending with the seeds' own latest draw, and every draw number stays positive.
+TEST(Seeds, TheGeneratorKeepsAsManyDrawsAsAsked) {
+  data_tests::TempDir out;
+  ASSERT_EQ(std::system(seedgen_command(out.path(), " --draws 700").c_str()), 0);
+  for (const auto& g : data::games()) {
+    SCOPED_TRACE(g.results_cache);
+    const json draws = load(g.results_cache, out.path());
+    ASSERT_EQ(draws.size(), 700u);
+    EXPECT_EQ(draws.front().at("draw_date"), load(g.results_cache).front().at("draw_date"));
+    EXPECT_GT(std::stoll(draws.back().at("draw_no").get<std::string>()), 0);
+    EXPECT_EQ(std::stoll(draws.front().at("draw_no").get<std::string>()) -
+                  std::stoll(draws.back().at("draw_no").get<std::string>()),
+              699);
   }
 }
 

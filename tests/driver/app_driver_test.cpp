@@ -159,6 +159,31 @@ TEST(AppDriver, AScriptWithoutQuitEndsWithItsLastLineAlsoFromStandardInput) {
   }
 }
 
+// Headless, frames are drawn only when asked for: the flag asks for one once the script has
+// run, then ends the run; a script's quit comes first; without the flag no frame is drawn.
+TEST(AppDriver, ExitAfterFirstFramePresentsOneFrameOnceTheScriptHasRun) {
+  auto count_first_frames = [](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = text.find("first frame: "); at != std::string::npos;
+         at = text.find("first frame: ", at + 1))
+      ++n;
+    return n;
+  };
+  auto flagged = run_lumbora("wait 3100\ndump d.json\n", {.args = {"--exit-after-first-frame"}});
+  EXPECT_EQ(flagged.exit_code, 0) << flagged.stderr_text;
+  EXPECT_EQ(count_first_frames(flagged.stderr_text), 1u) << flagged.stderr_text;
+  EXPECT_EQ(flagged.dump(0)["scene"], "scr_home");
+  EXPECT_NE(flagged.stderr_text.find(" ms after start"), std::string::npos);
+
+  auto quit_first = run_lumbora("quit\n", {.args = {"--exit-after-first-frame"}});
+  EXPECT_EQ(quit_first.exit_code, 0) << quit_first.stderr_text;
+  EXPECT_EQ(count_first_frames(quit_first.stderr_text), 0u);
+
+  auto no_flag = run_lumbora("wait 3100\n");
+  EXPECT_EQ(no_flag.exit_code, 0) << no_flag.stderr_text;
+  EXPECT_EQ(count_first_frames(no_flag.stderr_text), 0u);
+}
+
 TEST(AppDriver, ResourcesAreFoundBesideTheBinaryByDefault) {
   const char* script = "wait 3000\ndump d.json\nquit\n";
   auto given = run_lumbora(script, {.args = {"--seed", "3"}});

@@ -49,6 +49,7 @@ TEST_F(OptionsTest, DefaultsWithoutFlags) {
 
 TEST_F(OptionsTest, EveryFlagLandsInItsField) {
   auto o = parse({"--headless",
+                  "--exit-after-first-frame",
                   "--documents",
                   "/tmp/docs",
                   "--resources",
@@ -72,6 +73,8 @@ TEST_F(OptionsTest, EveryFlagLandsInItsField) {
                   "https://127.0.0.1:8443"});
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
+  EXPECT_TRUE(o->exit_after_first_frame);
+  EXPECT_FALSE(parse({})->exit_after_first_frame);
   EXPECT_EQ(o->documents, "/tmp/docs");
   EXPECT_EQ(o->resources, "/tmp");
   EXPECT_EQ(o->device.platform, "Android");
@@ -124,6 +127,7 @@ TEST_F(OptionsTest, BadCommandLinesAreRefusedWithAReason) {
       {{"--ca-file", "/no/such/ca.pem"}, "/no/such/ca.pem"},
       {{"--resources", "/no/such/folder"}, "/no/such/folder"},
       {{"--headless=yes"}, "--headless"},
+      {{"--exit-after-first-frame=yes"}, "--exit-after-first-frame"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front());

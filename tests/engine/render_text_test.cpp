@@ -1,3 +1,5 @@
+#include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,48 @@ TEST(RenderFont, TheAppFaceIsARealBoldFaceCoveringCjk) {
   EXPECT_TRUE(face.family == "Droid Sans" || face.family == "Noto Sans CJK TC") << face.family;
   EXPECT_FALSE(face.synthetic_bold);  // a real bold face is installed (fonts-noto-cjk)
   ASSERT_NE(render::app_font(20), nullptr);
+}
+
+// A line rasterised as SDL_ttf gives it: size and straight ARGB pixels.
+std::vector<uint32_t> rasterise(TTF_Font* font, const char* text, int* w, int* h) {
+  std::vector<uint32_t> pixels;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+  if (!s) return pixels;
+  *w = s->w;
+  *h = s->h;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                        static_cast<ptrdiff_t>(y) * s->pitch);
+    pixels.insert(pixels.end(), row, row + s->w);
+  }
+  SDL_FreeSurface(s);
+  return pixels;
+}
+
+// The face is opened once and set to each size in turn: a size asked for again after others
+// measures and rasterises exactly as the face freshly opened at that size does.
+TEST(RenderFont, OneFaceServesEverySizeAsAFaceOpenedAtThatSize) {
+  const char* text = "Powerball 07 熱號 开奖";
+  TTF_Font* font = render::app_font(30);
+  ASSERT_NE(font, nullptr);
+  for (int size : {88, 12, 44}) EXPECT_EQ(render::app_font(size), font);
+  ASSERT_EQ(render::app_font(30), font);
+  int w = 0, h = 0;
+  const std::vector<uint32_t> again = rasterise(font, text, &w, &h);
+
+  const render::FontFace& face = render::app_font_face();
+  TTF_Font* fresh = TTF_OpenFontIndex(face.file.c_str(), 30, face.index);
+  ASSERT_NE(fresh, nullptr);
+  if (face.synthetic_bold) TTF_SetFontStyle(fresh, TTF_STYLE_BOLD);
+  int fw = 0, fh = 0;
+  const std::vector<uint32_t> expected = rasterise(fresh, text, &fw, &fh);
+  EXPECT_EQ(TTF_FontHeight(fresh), TTF_FontHeight(render::app_font(30)));
+  EXPECT_EQ(TTF_FontLineSkip(fresh), TTF_FontLineSkip(render::app_font(30)));
+  TTF_CloseFont(fresh);
+  EXPECT_EQ(w, fw);
+  EXPECT_EQ(h, fh);
+  EXPECT_FALSE(again.empty());
+  EXPECT_TRUE(again == expected) << "the same size rasterised differently";
 }
 
 // One glyph drawn alone, as a grid of lit pixels.

@@ -1,12 +1,14 @@
 // Writes the nineteen cache files of the app: the draws of every game, the prize divisions of
 // each game's latest draw and the hot numbers counted from the draws.
 //
-//   lumbora-seedgen OUT_DIR [--newer N]
+//   lumbora-seedgen OUT_DIR [--newer N] [--draws M]
 //
 // Without --newer it writes the seeds shipped with the app (the draws up to Saturday
 // 24 March 2018, when all seven games still had the shapes the app knows). With --newer N the
 // same history runs N draws further (Keno four times as many), as a results server a few
-// draws ahead of the seeds would answer. The output depends on nothing but the arguments.
+// draws ahead of the seeds would answer. With --draws M every game keeps its newest M draws
+// (the history reaching further back), as years of results would fill the caches. The output
+// depends on nothing but the arguments.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -334,21 +336,38 @@ std::vector<Game> games() {
 
 int main(int argc, char** argv) {
   // N is a count of draws: whole, not negative, and small enough to stay in the calendar.
-  int newer = 0;
-  bool ok = argc == 2 || (argc == 4 && std::string(argv[2]) == "--newer");
-  if (ok && argc == 4) {
-    const std::string n = argv[3];
-    ok = !n.empty() && n.size() <= 4 && n.find_first_not_of("0123456789") == std::string::npos;
-    if (ok) newer = std::stoi(n);
+  auto count = [](const std::string& n, int& out, int most) {
+    if (n.empty() || n.size() > 5 || n.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    out = std::stoi(n);
+    return out <= most;
+  };
+  int newer = 0, draws = 0;
+  bool ok = argc % 2 == 0;
+  for (int i = 2; ok && i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    ok = flag == "--newer"   ? count(argv[i + 1], newer, 9999)
+         : flag == "--draws" ? count(argv[i + 1], draws, 20000) && draws > 0
+                             : false;
   }
   if (!ok) {
-    std::cerr << "usage: lumbora-seedgen OUT_DIR [--newer N]   (N: 0 to 9999 draws)\n";
+    std::cerr << "usage: lumbora-seedgen OUT_DIR [--newer N] [--draws M]\n"
+                 "  N: 0 to 9999 newer draws; M: 1 to 20000 draws kept per game (default: the "
+                 "seeds' own counts)\n";
     return 2;
   }
   const std::filesystem::path out = argv[1];
   try {
     std::filesystem::create_directories(out);
-    for (const Game& g : games()) write_game(g, g.code == 7 ? newer * 4 : newer, out);
+    for (Game g : games()) {
+      if (draws > 0) {
+        // A longer (or shorter) history that ends where the seeds end, numbered from the same
+        // first draw so that every draw number stays positive.
+        g.latest_seed_no += std::max(0, draws - g.count);
+        g.count = draws;
+      }
+      write_game(g, g.code == 7 ? newer * 4 : newer, out);
+    }
   } catch (const std::exception& e) {
     std::cerr << "lumbora-seedgen: " << e.what() << "\n";
     return 1;

@@ -1,0 +1,74 @@
+// Times one large results answer in a fresh process, as the app receives it: the feed client
+// asks for everything at start-up, and the Powerball answer (about a megabyte, served late by
+// the local results server so that it arrives alone) is timed from the moment its completion
+// is ready for the main thread to the moment the cache file has been renamed into place.
+// Today the main thread decodes, replaces the store and writes the file, so the whole span
+// is main-thread time. Prints one line:
+//
+//   answer_bytes=N draws=N arrival_to_rename_ms=X main_thread_ms=Y
+//
+//   lumbora-answer-timer --feed-base URL --ca-file FILE --documents DIR
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "data/catalogue.hpp"
+#include "data/feed_client.hpp"
+#include "data/stores.hpp"
+#include "engine/core/log.hpp"
+#include "engine/net/http.hpp"
+
+namespace {
+
+double now_ms() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string base, ca_file;
+  std::filesystem::path documents;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--feed-base")) base = argv[i + 1];
+    if (!std::strcmp(argv[i], "--ca-file")) ca_file = argv[i + 1];
+    if (!std::strcmp(argv[i], "--documents")) documents = argv[i + 1];
+  }
+  if (base.empty() || documents.empty() || argc % 2 == 0) {
+    std::fprintf(stderr,
+                 "usage: lumbora-answer-timer --feed-base URL --ca-file FILE --documents DIR\n");
+    return 2;
+  }
+  engine::set_log_echo(false);
+  engine::HttpSettings settings;
+  settings.ca_file = ca_file;
+  engine::HttpClient http(settings);
+  data::Stores stores;
+  data::FeedClient feed(http, stores, documents, base);
+  const std::filesystem::path cache = documents / data::game(1)->results_cache;
+  std::error_code ec;
+  std::filesystem::remove(cache, ec);
+
+  feed.init_data();
+  double span_ms = -1;
+  while (http.in_flight() > 0) {
+    if (!http.wait_for_completion(std::chrono::seconds(20))) break;
+    const double ready = now_ms();
+    http.deliver_completions();
+    const double done = now_ms();
+    if (span_ms < 0 && std::filesystem::exists(cache)) span_ms = done - ready;
+  }
+  if (span_ms < 0) {
+    std::fprintf(stderr, "answer-timer: the Powerball answer was not stored\n");
+    for (const std::string& line : engine::log_lines())
+      std::fprintf(stderr, "  %s\n", line.c_str());
+    return 1;
+  }
+  std::printf("answer_bytes=%ju draws=%zu arrival_to_rename_ms=%.3f main_thread_ms=%.3f\n",
+              static_cast<uintmax_t>(std::filesystem::file_size(cache, ec)),
+              stores.powerball_data_info.size(), span_ms, span_ms);
+  return 0;
+}
