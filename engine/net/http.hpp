@@ -16,11 +16,14 @@ struct HttpResponse {
   std::string error_message;  // for the developer when error is set
 };
 
+// The largest body taken as an answer by default.
+inline constexpr size_t kMaxBodyBytes = 32u << 20;
+
 struct HttpSettings {
   std::string ca_file;                 // extra trust (tests); empty: the system's store only
   long idle_timeout_s = 60;            // give up when nothing arrives for this long
   long max_redirects = 5;              // followed only to https
-  size_t max_body_bytes = 32u << 20;   // a larger body is a failure
+  size_t max_body_bytes = kMaxBodyBytes;  // a larger body is a failure
 };
 
 // HTTPS GET on one worker thread (libcurl multi); TLS is always verified. Completions are
