@@ -26,6 +26,7 @@ cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
 
 mkdir -p "$build/artifacts"
 failed=0
+passed=0
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
@@ -52,10 +53,12 @@ for target in "${targets[@]}"; do
     cov=$(grep -oE '#[0-9]+[[:space:]]+DONE[[:space:]]+cov: [0-9]+ ft: [0-9]+' "$log" | tail -1 |
           sed -E 's/.*cov: ([0-9]+) ft: ([0-9]+)/\1 edges, \2 features/' || true)
     echo "   $runs executions, coverage ${cov:-?}, corpus $(ls "$corpus" | wc -l) inputs, 0 crashes"
+    passed=$((passed + 1))
   else
-    failed=1
+    failed=$((failed + 1))
     echo "   FAILED: see $log and $build/artifacts/" >&2
     grep -E 'ERROR|SUMMARY|Test unit written' "$log" | head -20 >&2 || true
   fi
 done
-exit $failed
+echo "fuzz: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]
