@@ -11,6 +11,7 @@
 #include "app/language.hpp"
 #include "app/myapp.hpp"
 #include "app/screens.hpp"
+#include "app/translations.hpp"
 #include "app/utility.hpp"
 #include "data/cache.hpp"
 #include "data/catalogue.hpp"
@@ -68,6 +69,17 @@ void load_caches(engine::Runtime& rt, MyApp& app) {
     const auto& g = *data::game(code);
     load_into(folders, g.hot_cache, app.*g.hot_store, data::load_hot_cache);
   }
+}
+
+// A run that died while replacing a file leaves its temporary copy beside it.
+void remove_stale_temporaries(const std::filesystem::path& documents) {
+  std::vector<std::string_view> names = {"db.sqlite"};
+  for (const data::GameEntry& g : data::games()) {
+    for (std::string_view cache : {g.results_cache, g.prize_cache, g.hot_cache})
+      if (!cache.empty()) names.push_back(cache);
+  }
+  for (const std::string& removed : engine::remove_stale_temporaries(documents, names))
+    engine::log("removed a temporary file left by an earlier run: " + removed);
 }
 
 void dump_state(nlohmann::json& out) {
@@ -134,9 +146,14 @@ void start(engine::Runtime& rt) {
       },
       /*test_mode=*/false);
 
+  remove_stale_temporaries(rt.folders().documents);
+
   setup_FILE("db.sqlite");
-  app.db = data::Database::open(rt.folders().documents / "db.sqlite");
+  data::OpenedFavourites favourites = data::open_favourites(rt.folders());
+  app.db = std::move(favourites.db);
   if (!app.db) engine::log("db.sqlite: cannot open the favourites database");
+  // The player's saved sets are out of sight: say so once, now that the file is kept aside.
+  if (favourites.kept_as) app.ShowAlert(tr("Favourites Damaged"));
 
   load_caches(rt, app);
 

@@ -45,6 +45,11 @@ const std::map<std::string_view, TranslationRow, std::less<>> translations = {
      {"Select more than 7 numbers!", "點選號碼7個幸運號碼！", "点选号码7个幸运号码！"}},
     {"Select more than 10 numbers",
      {"Select more than 10 numbers!", "點選號碼10個幸運號碼！", "点选号码10个幸运号码！"}},
+    {"Favourites Damaged",
+     {"Your saved favourites could not be read. The damaged file has been kept aside and a new "
+      "list started.",
+      "無法讀取心水組合。損壞的檔案已另行保留，並已開始新列表。",
+      "无法读取心水组合。损坏的文件已另行保留，并已开始新列表。"}},
 };
 
 std::string tr(std::string_view key) {

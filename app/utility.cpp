@@ -5,9 +5,10 @@
 
 namespace app {
 
-// The data layer writes the copy atomically and logs a seed missing from the resources.
+// The data layer writes the copy atomically and logs what goes wrong (a seed missing from the
+// resources, a copy that cannot be written); start-up goes on either way.
 void setup_FILE(std::string_view name) {
-  data::seed_file(engine::rt().folders(), name);
+  (void)data::seed_file(engine::rt().folders(), name);
 }
 
 std::optional<std::string> jsonFile(std::string_view name, const std::filesystem::path& directory) {

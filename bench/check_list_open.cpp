@@ -3,6 +3,7 @@
 // only as they come into view, so past reading the draws the figures should not grow with
 // their number. Prints figures; asserts nothing.
 #include <benchmark/benchmark.h>
+#include <stdexcept>
 
 #include <filesystem>
 #include <iostream>
@@ -95,8 +96,9 @@ struct World {
     if (keno) {
       app::myapp().keno_data_info = many ? keno_many : keno_seed;
     } else {
-      engine::replace_file_atomically(documents / "powerball_data_info.json",
-                                      many ? powerball_many : powerball_seed);
+      const engine::FileResult written = engine::replace_file_atomically(
+          documents / "powerball_data_info.json", many ? powerball_many : powerball_seed);
+      if (!written) throw std::runtime_error("cannot write the draws: " + written.reason());
     }
   }
 

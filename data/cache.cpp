@@ -1,8 +1,5 @@
 #include "data/cache.hpp"
 
-#include <fstream>
-#include <system_error>
-
 #include "engine/core/log.hpp"
 
 namespace data {
@@ -11,17 +8,20 @@ namespace fs = std::filesystem;
 
 bool seed_file(const engine::Folders& folders, std::string_view name) {
   const fs::path target = folders.documents / name;
-  if (std::ifstream(target, std::ios::binary).is_open()) return true;
+  // Whatever is there may hold newer data than the seed, even when it cannot be read now.
+  if (engine::exists_at(target)) return true;
   auto seed = engine::read_file(folders.resources / name);
   if (!seed) {
     engine::log("seed file missing from the resources: " + std::string(name));
     return false;
   }
-  return engine::replace_file_atomically(target, *seed);
+  engine::FileResult written = engine::replace_file_atomically(target, *seed);
+  if (!written) engine::log("cannot write " + std::string(name) + ": " + written.reason());
+  return static_cast<bool>(written);
 }
 
 std::optional<std::string> json_file(std::string_view name, const fs::path& directory) {
-  return engine::read_file(directory / name);
+  return engine::read_file(directory / name, kMaxCacheBytes);
 }
 
 std::string bad_file_name(std::string_view name) {
@@ -33,31 +33,47 @@ namespace {
 template <class List, class Decode>
 std::optional<List> load(const engine::Folders& folders, std::string_view name, Decode decode) {
   const fs::path file = folders.documents / name;
-  std::optional<std::string> bytes = engine::read_file(file);
-  if (bytes) {
-    if (auto list = decode(*bytes)) return list;
+  const std::string cache = "cache " + std::string(name);
+  using Status = engine::FileRead::Status;
+  engine::FileRead read = engine::read_regular_file(file, kMaxCacheBytes);
+  if (read) {
+    if (auto list = decode(read.bytes)) return list;
   }
   // The seed copy is checked first: without a good replacement the file stays as it is.
-  auto seed = engine::read_file(folders.resources / name);
+  auto seed = engine::read_file(folders.resources / name, kMaxCacheBytes);
   std::optional<List> list = seed ? decode(*seed) : std::nullopt;
   if (!list) {
     engine::log("seed file missing from the resources or broken: " + std::string(name));
     return std::nullopt;
   }
-  if (bytes) {
-    std::error_code ec;
-    fs::rename(file, folders.documents / bad_file_name(name), ec);
-    if (ec) {
-      // A bad file that cannot be moved aside is not overwritten either.
-      engine::log("cache " + std::string(name) +
-                  " does not decode and cannot be moved aside: " + ec.message());
+  switch (read.status) {
+    case Status::missing:
+      break;
+    case Status::not_regular:
+    case Status::unreadable:
+      // It may hold newer data than the seed once it can be read again: never replace it.
+      engine::log(cache + " cannot be read (" + read.reason +
+                  "); left as it is, the seed copy is used for this run");
       return list;
+    case Status::ok:
+    case Status::too_big: {
+      const std::string why = read ? "does not decode" : "is too large (" + read.reason + ")";
+      std::string reason;
+      auto aside = engine::move_aside(file, reason);
+      if (!aside) {
+        // A bad file that cannot be moved aside is not overwritten either.
+        engine::log(cache + " " + why + " and cannot be moved aside: " + reason);
+        return list;
+      }
+      engine::log(cache + " " + why + "; kept aside as " + aside->filename().string());
+      break;
     }
-    engine::log("cache " + std::string(name) + " does not decode; kept aside as " +
-                bad_file_name(name));
   }
-  if (!engine::replace_file_atomically(file, *seed))
-    engine::log("cannot restore the cache " + std::string(name) + " from its seed copy");
+  engine::FileResult written = engine::replace_file_atomically(file, *seed);
+  if (!written) {
+    engine::log("cannot restore the cache " + std::string(name) +
+                " from its seed copy: " + written.reason());
+  }
   return list;
 }
 

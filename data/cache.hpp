@@ -6,26 +6,41 @@
 
 #include "data/records.hpp"
 #include "engine/files/files.hpp"
+#include "engine/net/http.hpp"
 
 namespace data {
 
-// Makes sure `name` exists in the documents directory: a file that can be opened there is
-// left alone; otherwise the resource copy is written to it, byte for byte. True when the file
-// is there afterwards.
-bool seed_file(const engine::Folders& folders, std::string_view name);
+// The largest cache file read: what the network accepts as an answer. A larger one is a bad
+// cache, never read into memory.
+inline constexpr size_t kMaxCacheBytes = engine::kMaxBodyBytes;
 
-// The whole content of `name` in `directory`, or nothing when it cannot be opened.
-std::optional<std::string> json_file(std::string_view name, const std::filesystem::path& directory);
+// Makes sure `name` exists in the documents directory: only when nothing has that name there
+// is the resource copy written to it, byte for byte. Whatever is there (readable or not, a
+// regular file or not) is left alone. True when something has the name afterwards.
+[[nodiscard]] bool seed_file(const engine::Folders& folders, std::string_view name);
 
-// Loads a cache file of the documents directory into a store's list. A file that is missing or
-// does not decode (empty, truncated, not JSON, not a non-empty array of objects) is replaced by
-// its seed copy from the resources; a bad file is first moved aside to `name` + ".bad" so that
-// nothing is lost. Nothing only when the seed copy does not decode either.
-std::optional<DrawList> load_draw_cache(const engine::Folders& folders, std::string_view name);
-std::optional<PrizeList> load_prize_cache(const engine::Folders& folders, std::string_view name);
-std::optional<HotList> load_hot_cache(const engine::Folders& folders, std::string_view name);
+// The whole content of `name` in `directory`, or nothing when it cannot be read, is not a
+// regular file, or is larger than kMaxCacheBytes.
+[[nodiscard]] std::optional<std::string> json_file(std::string_view name,
+                                                   const std::filesystem::path& directory);
 
-// The name a bad cache file is kept under.
+// Loads a cache file of the documents directory into a store's list.
+// - A file that does not decode (empty, truncated, not JSON, not a non-empty array of objects
+//   that carry what the screens show) or is larger than kMaxCacheBytes is moved aside to
+//   `name` + ".bad" (or ".bad.2", ... : nothing is ever replaced) and its seed copy written in
+//   its place.
+// - A missing file is seeded.
+// - A file that is there but cannot be read, or is not a regular file, is left as it is and
+//   logged; the seed copy is used in memory for this run.
+// Nothing only when the seed copy does not decode either.
+[[nodiscard]] std::optional<DrawList> load_draw_cache(const engine::Folders& folders,
+                                                      std::string_view name);
+[[nodiscard]] std::optional<PrizeList> load_prize_cache(const engine::Folders& folders,
+                                                        std::string_view name);
+[[nodiscard]] std::optional<HotList> load_hot_cache(const engine::Folders& folders,
+                                                    std::string_view name);
+
+// The name a bad cache file is first kept under.
 std::string bad_file_name(std::string_view name);
 
 }  // namespace data

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <set>
+
+#include "data/cache.hpp"
 #include "engine/core/log.hpp"
 
 namespace data {
@@ -30,7 +33,7 @@ bool prepare(sqlite3* db, const char* sql, Statement& s, const char* what) {
   return false;
 }
 
-bool bind(sqlite3_stmt* stmt, const std::string& name, int64_t value) {
+bool bind_int(sqlite3_stmt* stmt, const std::string& name, int64_t value) {
   int index = sqlite3_bind_parameter_index(stmt, name.c_str());
   return index > 0 && sqlite3_bind_int64(stmt, index, value) == SQLITE_OK;
 }
@@ -57,9 +60,9 @@ bool Database::save_favourite(int draw_type, std::span<const int> numbers) {
   if (numbers.size() > 10) return false;
   Statement s;
   if (!prepare(db_, kInsert, s, "save")) return false;
-  bool bound = bind(s.stmt, ":draw_type", draw_type);
+  bool bound = bind_int(s.stmt, ":draw_type", draw_type);
   for (size_t i = 0; i < numbers.size(); ++i)
-    bound = bound && bind(s.stmt, ":no" + std::to_string(i + 1), numbers[i]);
+    bound = bound && bind_int(s.stmt, ":no" + std::to_string(i + 1), numbers[i]);
   if (!bound) return false;
   if (sqlite3_step(s.stmt) != SQLITE_DONE) {
     log_failure(db_, "save");
@@ -100,12 +103,153 @@ std::vector<FavouriteRecord> Database::list_favourites() {
 bool Database::delete_favourite(int64_t draw_no) {
   Statement s;
   if (!prepare(db_, kDelete, s, "delete")) return false;
-  if (!bind(s.stmt, ":draw_no", draw_no)) return false;
+  if (!bind_int(s.stmt, ":draw_no", draw_no)) return false;
   if (sqlite3_step(s.stmt) != SQLITE_DONE) {
     log_failure(db_, "delete");
     return false;
   }
   return true;
+}
+
+namespace {
+
+constexpr const char* kFileName = "db.sqlite";
+// SQLite keeps a transaction's journal beside the database under its name plus these.
+constexpr const char* kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
+constexpr int kCheckBusyMs = 500;  // another connection holding a lock: wait this long
+
+// Errors that say the file is not a sound database, as opposed to one that cannot be looked
+// at just now.
+bool means_damaged(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+DatabaseCheck verdict(int rc, sqlite3* db) {
+  return {means_damaged(rc) ? DatabaseCheck::Verdict::damaged : DatabaseCheck::Verdict::unavailable,
+          db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+}
+
+DatabaseCheck check_open(sqlite3* db) {
+  sqlite3_busy_timeout(db, kCheckBusyMs);
+  {
+    Statement s;
+    int rc = sqlite3_prepare_v2(db, "pragma quick_check;", -1, &s.stmt, nullptr);
+    if (rc != SQLITE_OK) return verdict(rc, db);
+    std::string problems;
+    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+      const std::string line = text ? text : "";
+      if (line != "ok") problems += (problems.empty() ? "" : "; ") + line;
+    }
+    if (rc != SQLITE_DONE) return verdict(rc, db);
+    if (!problems.empty()) return {DatabaseCheck::Verdict::damaged, "quick check: " + problems};
+  }
+  std::set<std::string> missing = {"draw_no", "draw_date", "draw_type"};
+  for (int n = 1; n <= 10; ++n) missing.insert("no" + std::to_string(n));
+  Statement s;
+  int rc =
+      sqlite3_prepare_v2(db, "select name from pragma_table_info('draw');", -1, &s.stmt, nullptr);
+  if (rc != SQLITE_OK) return verdict(rc, db);
+  while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+    if (const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0)))
+      missing.erase(name);
+  }
+  if (rc != SQLITE_DONE) return verdict(rc, db);
+  if (missing.size() == 13) return {DatabaseCheck::Verdict::damaged, "no table draw"};
+  if (!missing.empty())
+    return {DatabaseCheck::Verdict::damaged, "table draw lacks the column " + *missing.begin()};
+  return {DatabaseCheck::Verdict::sound, ""};
+}
+
+// The first name NAME.bad, NAME.bad.2, ... that neither the file nor its journals have yet.
+std::optional<std::filesystem::path> free_aside_name(const std::filesystem::path& file) {
+  for (int n = 1; n <= 1000; ++n) {
+    std::filesystem::path aside = file;
+    aside += n == 1 ? ".bad" : ".bad." + std::to_string(n);
+    bool taken = engine::exists_at(aside);
+    for (const char* suffix : kJournalSuffixes)
+      taken = taken || engine::exists_at(aside.string() + suffix);
+    if (!taken) return aside;
+  }
+  return std::nullopt;
+}
+
+// Moves a damaged database aside with its journals. The journals go first: a journal left
+// behind would be played back into the fresh copy that takes the file's place.
+std::optional<std::filesystem::path> move_database_aside(const std::filesystem::path& file,
+                                                         std::string& reason) {
+  auto aside = free_aside_name(file);
+  if (!aside) {
+    reason = "no free name to keep it under";
+    return std::nullopt;
+  }
+  for (const char* suffix : kJournalSuffixes) {
+    const std::string journal = file.string() + suffix;
+    if (!engine::exists_at(journal)) continue;
+    engine::FileResult moved = engine::rename_without_replacing(journal, aside->string() + suffix);
+    if (!moved) {
+      reason = "cannot move " + std::filesystem::path(journal).filename().string() + ": " +
+               moved.reason();
+      return std::nullopt;
+    }
+  }
+  engine::FileResult moved = engine::rename_without_replacing(file, *aside);
+  if (!moved) {
+    reason = moved.reason();
+    return std::nullopt;
+  }
+  return aside;
+}
+
+}  // namespace
+
+DatabaseCheck check_database(const std::filesystem::path& file) {
+  // SQLite would block reading a FIFO, and has no business with a folder or a device.
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (ec || status.type() == std::filesystem::file_type::not_found)
+    return {DatabaseCheck::Verdict::unavailable, ec ? ec.message() : "missing"};
+  if (status.type() != std::filesystem::file_type::regular)
+    return {DatabaseCheck::Verdict::unavailable, "not a regular file"};
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  DatabaseCheck check = rc == SQLITE_OK ? check_open(db) : verdict(rc, db);
+  sqlite3_close(db);
+  return check;
+}
+
+OpenedFavourites open_favourites(const engine::Folders& folders) {
+  OpenedFavourites opened;
+  const std::filesystem::path file = folders.documents / kFileName;
+  // Start-up has seeded it already; a file still missing has no seed to come from.
+  if (!engine::exists_at(file)) return opened;
+  const DatabaseCheck check = check_database(file);
+  switch (check.verdict) {
+    case DatabaseCheck::Verdict::sound:
+      break;
+    case DatabaseCheck::Verdict::unavailable:
+      engine::log(std::string("favourites: db.sqlite cannot be checked (") + check.reason +
+                  "); left as it is");
+      // A FIFO or a folder is never handed to SQLite, which would wait on it or fail later.
+      if (!std::filesystem::is_regular_file(file)) return opened;
+      break;
+    case DatabaseCheck::Verdict::damaged: {
+      std::string reason;
+      opened.kept_as = move_database_aside(file, reason);
+      if (!opened.kept_as) {
+        engine::log("favourites: db.sqlite is damaged (" + check.reason +
+                    ") and cannot be moved aside: " + reason);
+        break;
+      }
+      engine::log("favourites: db.sqlite is damaged (" + check.reason + "); kept aside as " +
+                  opened.kept_as->filename().string() + ", a fresh one seeded");
+      if (!seed_file(folders, kFileName)) return opened;
+      break;
+    }
+  }
+  opened.db = Database::open(file);
+  return opened;
 }
 
 }  // namespace data

@@ -59,17 +59,22 @@ void FeedClient::request(Feed feed, int draw_type, std::string path) {
 
 namespace {
 
-// Replaces the store and the cache file with a decoded answer; false when it does not decode.
+// What became of an answer.
+enum class Applied { refused, stored, cache_not_written };
+
+// Replaces the store and the cache file with a decoded answer.
 template <class List, class Decode>
-bool apply(List& store, const std::filesystem::path& cache, const std::string& body, Decode decode,
-           size_t& count) {
+Applied apply(List& store, const std::filesystem::path& cache, const std::string& body,
+              Decode decode, size_t& count) {
   std::optional<List> list = decode(body);
-  if (!list) return false;
+  if (!list) return Applied::refused;
   store = std::move(*list);
   count = store.size();
   // A cache that cannot be written keeps its old content; the store is already replaced.
-  engine::replace_file_atomically(cache, body);
-  return true;
+  engine::FileResult written = engine::replace_file_atomically(cache, body);
+  if (written) return Applied::stored;
+  engine::log("cannot write " + cache.filename().string() + ": " + written.reason());
+  return Applied::cache_not_written;
 }
 
 }  // namespace
@@ -89,26 +94,29 @@ void FeedClient::complete(Feed feed, int draw_type, const std::string& path,
 
   const GameEntry& entry = *game(draw_type);
   size_t count = 0;
-  bool ok = false;
+  Applied applied = Applied::refused;
   std::string_view log_name;
   switch (feed) {
     case Feed::results:
-      ok = apply(stores_.*entry.results_store, documents_ / entry.results_cache, response.body,
-                 decode_draws, count);
+      applied = apply(stores_.*entry.results_store, documents_ / entry.results_cache, response.body,
+                      decode_draws, count);
       if (draw_type != kKeno) log_name = entry.results_store_name;
       break;
     case Feed::prizes:
-      ok = apply(stores_.*entry.prize_store, documents_ / entry.prize_cache, response.body,
-                 decode_prizes, count);
+      applied = apply(stores_.*entry.prize_store, documents_ / entry.prize_cache, response.body,
+                      decode_prizes, count);
       log_name = entry.prize_store_name;
       break;
     case Feed::hot:
-      ok = apply(stores_.*entry.hot_store, documents_ / entry.hot_cache, response.body,
-                 decode_hot_numbers, count);
+      applied = apply(stores_.*entry.hot_store, documents_ / entry.hot_cache, response.body,
+                      decode_hot_numbers, count);
       break;
   }
-  if (!ok) return fail("answer is not a non-empty JSON array of objects");
-  if (!log_name.empty()) engine::log(std::string(log_name) + ":" + std::to_string(count));
+  if (applied == Applied::refused)
+    return fail("answer is not a non-empty JSON array of records with something to show");
+  // The count says what the cache now holds: none when it could not be written.
+  if (applied == Applied::stored && !log_name.empty())
+    engine::log(std::string(log_name) + ":" + std::to_string(count));
 }
 
 }  // namespace data

@@ -1,5 +1,6 @@
 #include "data/records.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 // Errors come back as codes and are checked; nothing here may throw.
@@ -221,6 +222,8 @@ std::optional<std::vector<Record>> decode(std::string_view body) {
       if (field.unescaped_key().get(key) || field.value().get(value)) return std::nullopt;
       if (!read_field(record, key, value)) return std::nullopt;
     }
+    // A record the screens would show as blank must not replace good data.
+    if (!carries_shown_field(record)) return std::nullopt;
     records.push_back(std::move(record));
   }
   // Anything after the array (a second value, stray bytes) makes the body invalid.
@@ -230,6 +233,19 @@ std::optional<std::vector<Record>> decode(std::string_view body) {
 }
 
 }  // namespace
+
+bool carries_shown_field(const DrawRecord& r) {
+  auto any = [](const auto& fields) {
+    return std::any_of(fields.begin(), fields.end(), [](const auto& f) { return f.has_value(); });
+  };
+  return r.draw_no || r.draw_date || any(r.no) || any(r.supps);
+}
+bool carries_shown_field(const PrizeRecord& r) {
+  return r.prize_index || r.div_prize || r.winners || r.comb_win || r.comb_sign || r.comb_supps;
+}
+bool carries_shown_field(const HotNumberRecord& r) {
+  return r.numbers || r.total;
+}
 
 const std::optional<Number>* DrawRecord::number_field(std::string_view field) const {
   return number_slot(*this, field);

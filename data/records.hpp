@@ -40,10 +40,17 @@ using DrawList = std::vector<DrawRecord>;
 using PrizeList = std::vector<PrizeRecord>;
 using HotList = std::vector<HotNumberRecord>;
 
-// Decoding: a body must be a non-empty JSON array of objects; anything else gives nothing.
-// Pure functions: any byte string may be thrown at them.
-std::optional<DrawList> decode_draws(std::string_view body);
-std::optional<PrizeList> decode_prizes(std::string_view body);
-std::optional<HotList> decode_hot_numbers(std::string_view body);
+// Whether a record carries at least one of the fields its screens show, with a value they can
+// show (a string or a number): an empty object, or one whose every field is null, true, an
+// object or an array, shows nothing.
+bool carries_shown_field(const DrawRecord& record);
+bool carries_shown_field(const PrizeRecord& record);
+bool carries_shown_field(const HotNumberRecord& record);
+
+// Decoding: a body must be a non-empty JSON array of objects, each of which carries a shown
+// field; anything else gives nothing. Pure functions: any byte string may be thrown at them.
+[[nodiscard]] std::optional<DrawList> decode_draws(std::string_view body);
+[[nodiscard]] std::optional<PrizeList> decode_prizes(std::string_view body);
+[[nodiscard]] std::optional<HotList> decode_hot_numbers(std::string_view body);
 
 }  // namespace data

@@ -10,6 +10,7 @@ packages=(
   librsvg2-bin libcpp-httplib-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

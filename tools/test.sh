@@ -1,16 +1,39 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: once in a normal build (build/) and once with
-# AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/).
+# Builds everything and runs every test: once in a normal build (build/), once with
+# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer (build-sanitize/), then each
+# fuzz target for a short time (build-fuzz/, clang's libFuzzer). The crash-safety test, which
+# kills the app at random moments, runs in both test builds.
+#   tools/test.sh           what CI runs: a few dozen kills per build, 20 s per fuzz target
+#   tools/test.sh --long    also 900 kills per build, and 10 minutes per fuzz target
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+long=false
+fuzz_seconds=20
+case "${1:-}" in
+  "") ;;
+  --long) long=true fuzz_seconds=600 ;;
+  *) echo "usage: tools/test.sh [--long]" >&2; exit 2 ;;
+esac
+
 tools/deps.sh
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMBORA_TESTS=ON -DLUMBORA_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
+# A long crash-safety run goes past ctest's limit for one test: it runs from the binary.
+if $long; then LUMBORA_CRASH_RUNS=900 build/tests/app_tests --gtest_filter='CrashSafety.*'; fi
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLUMBORA_SANITIZE=ON -DLUMBORA_TESTS=ON -DLUMBORA_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs" -LE nosanitize
+# Leaks are checked; the one suppression is fontconfig's own (see the file), whose frames only
+# the slow unwinder sees.
+export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0
+export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1
+ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs" -LE nosanitize
+if $long; then LUMBORA_CRASH_RUNS=900 build-sanitize/tests/app_tests --gtest_filter='CrashSafety.*'; fi
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+
+tools/fuzz.sh "$fuzz_seconds"

@@ -1,18 +1,35 @@
 #include "engine/files/files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <system_error>
 
 namespace engine {
 namespace fs = std::filesystem;
+
+namespace {
+
+std::string errno_text(int error) {
+  return std::generic_category().message(error);
+}
+
+// A descriptor closed when it goes.
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
 
 fs::path default_documents_dir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -37,15 +54,59 @@ bool ensure_private_dir(const fs::path& dir) {
   return fs::is_directory(dir, ec);
 }
 
-std::optional<std::string> read_file(const fs::path& file) {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(content).str();
+bool exists_at(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+FileRead read_regular_file(const fs::path& file, size_t max_bytes) {
+  FileRead read;
+  auto fail = [&](FileRead::Status status, std::string reason) {
+    read.status = status;
+    read.reason = std::move(reason);
+    return std::move(read);
+  };
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) {
+    const int error = errno;
+    return fail(error == ENOENT && !exists_at(file) ? FileRead::Status::missing
+                                                    : FileRead::Status::unreadable,
+                errno_text(error));
+  }
+  if (!S_ISREG(info.st_mode)) return fail(FileRead::Status::not_regular, "not a regular file");
+  // Non-blocking, and checked again once open: what is there may have changed since the stat,
+  // and opening a FIFO for reading would otherwise wait for a writer for good.
+  Fd in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  if (in.fd < 0) return fail(FileRead::Status::unreadable, errno_text(errno));
+  if (::fstat(in.fd, &info) != 0) return fail(FileRead::Status::unreadable, errno_text(errno));
+  if (!S_ISREG(info.st_mode)) return fail(FileRead::Status::not_regular, "not a regular file");
+  const auto size = static_cast<size_t>(info.st_size);
+  if (size > max_bytes) {
+    return fail(FileRead::Status::too_big,
+                std::to_string(size) + " bytes, more than " + std::to_string(max_bytes));
+  }
+  read.bytes.reserve(size);
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(FileRead::Status::unreadable, errno_text(errno));
+    }
+    if (n == 0) break;
+    // The file may grow while it is read.
+    if (read.bytes.size() + static_cast<size_t>(n) > max_bytes)
+      return fail(FileRead::Status::too_big, "more than " + std::to_string(max_bytes) + " bytes");
+    read.bytes.append(buffer, static_cast<size_t>(n));
+  }
+  read.status = FileRead::Status::ok;
+  return read;
+}
+
+std::optional<std::string> read_file(const fs::path& file, size_t max_bytes) {
+  FileRead read = read_regular_file(file, max_bytes);
+  if (!read) return std::nullopt;
+  return std::move(read.bytes);
 }
 
 namespace {
@@ -69,21 +130,92 @@ void sync_folder(const fs::path& folder) {
   ::close(fd);
 }
 
+constexpr std::string_view kTemporaryTail = "XXXXXX";  // what mkstemp fills in
+
 }  // namespace
 
-bool replace_file_atomically(const fs::path& file, std::string_view bytes) {
+FileResult replace_file_atomically(const fs::path& file, std::string_view bytes) {
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+  std::string temp =
+      (folder / ("." + file.filename().string() + "." + std::string(kTemporaryTail))).string();
   const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temp.c_str(), file.c_str()) != 0) {
+  if (fd < 0) return FileResult::failed("cannot make a temporary file: " + errno_text(errno));
+  std::string failure;
+  if (!write_all(fd, bytes))
+    failure = "cannot write: " + errno_text(errno);
+  else if (::fsync(fd) != 0)
+    failure = "cannot flush to disk: " + errno_text(errno);
+  if (::close(fd) != 0 && failure.empty()) failure = "cannot write: " + errno_text(errno);
+  if (failure.empty() && ::rename(temp.c_str(), file.c_str()) != 0)
+    failure = "cannot rename into place: " + errno_text(errno);
+  if (!failure.empty()) {
     ::unlink(temp.c_str());
-    return false;
+    return FileResult::failed(std::move(failure));
   }
   sync_folder(folder);
+  return FileResult::done();
+}
+
+bool is_temporary_of(std::string_view entry, std::string_view name) {
+  // "." NAME "." and six characters of mkstemp's alphabet.
+  if (entry.size() != name.size() + 2 + kTemporaryTail.size()) return false;
+  if (entry[0] != '.' || entry.substr(1, name.size()) != name || entry[name.size() + 1] != '.')
+    return false;
+  for (char c : entry.substr(name.size() + 2)) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum) return false;
+  }
   return true;
+}
+
+std::vector<std::string> remove_stale_temporaries(const fs::path& folder,
+                                                  std::span<const std::string_view> names) {
+  std::vector<std::string> removed;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return removed;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view entry_name = entry->d_name;
+    bool ours = false;
+    for (std::string_view name : names) ours = ours || is_temporary_of(entry_name, name);
+    if (!ours) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode))
+      continue;
+    if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) removed.emplace_back(entry_name);
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+FileResult rename_without_replacing(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return FileResult::done();
+  const int error = errno;
+  if (error != EINVAL && error != ENOSYS) return FileResult::failed(errno_text(error));
+  // A file system without that rename: a hard link never replaces anything either.
+  if (::link(from.c_str(), to.c_str()) != 0) return FileResult::failed(errno_text(errno));
+  if (::unlink(from.c_str()) != 0) {
+    const int unlink_error = errno;
+    ::unlink(to.c_str());
+    return FileResult::failed(errno_text(unlink_error));
+  }
+  return FileResult::done();
+}
+
+std::optional<fs::path> move_aside(const fs::path& file, std::string& reason) {
+  constexpr int kMostCopies = 1000;
+  for (int n = 1; n <= kMostCopies; ++n) {
+    fs::path aside = file;
+    aside += n == 1 ? ".bad" : ".bad." + std::to_string(n);
+    FileResult moved = rename_without_replacing(file, aside);
+    if (moved) return aside;
+    if (exists_at(aside)) continue;
+    reason = moved.reason();
+    return std::nullopt;
+  }
+  reason = "every name up to .bad." + std::to_string(kMostCopies) + " is taken";
+  return std::nullopt;
 }
 
 }  // namespace engine

@@ -1,8 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -12,14 +16,65 @@ struct Folders {
   std::filesystem::path documents;
 };
 
+// The outcome of a change to a file: done, or why not (for the log).
+class [[nodiscard]] FileResult {
+ public:
+  static FileResult done() { return FileResult(); }
+  static FileResult failed(std::string reason) { return FileResult(std::move(reason)); }
+  explicit operator bool() const { return !failed_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  FileResult() = default;
+  explicit FileResult(std::string reason) : failed_(true), reason_(std::move(reason)) {}
+  bool failed_ = false;
+  std::string reason_;
+};
+
+// A whole-file read, told apart by why it gave no bytes.
+struct FileRead {
+  enum class Status {
+    ok,
+    missing,      // nothing at that path
+    not_regular,  // a folder, a FIFO, a device...: never opened for reading
+    unreadable,   // there, but it cannot be opened or read (permissions, an I/O error)
+    too_big,      // larger than the limit asked for
+  };
+  Status status = Status::missing;
+  std::string bytes;   // the content, when ok
+  std::string reason;  // why not, when not ok
+  explicit operator bool() const { return status == Status::ok; }
+};
+
 // $XDG_DATA_HOME/lumbora, else ~/.local/share/lumbora.
 std::filesystem::path default_documents_dir();
 // Creates the folder (and its parents) with mode 0700 when missing.
-bool ensure_private_dir(const std::filesystem::path& dir);
-// The whole content of a file, or nothing when it cannot be opened.
-std::optional<std::string> read_file(const std::filesystem::path& file);
-// Replaces a file atomically: a temporary file in the same folder, written, fsynced, renamed
-// over the old one, then the folder fsynced. A crash leaves the old or the new file, whole.
-bool replace_file_atomically(const std::filesystem::path& file, std::string_view bytes);
+[[nodiscard]] bool ensure_private_dir(const std::filesystem::path& dir);
+// Whether anything (a file, a folder, a FIFO, a dangling link) has that name.
+bool exists_at(const std::filesystem::path& path);
+// Reads a regular file whole, up to `max_bytes`. Never blocks on a FIFO or a device.
+[[nodiscard]] FileRead read_regular_file(const std::filesystem::path& file,
+                                         size_t max_bytes = std::numeric_limits<size_t>::max());
+// The whole content of a regular file, or nothing when it cannot be read (or is larger than
+// `max_bytes`).
+[[nodiscard]] std::optional<std::string> read_file(
+    const std::filesystem::path& file, size_t max_bytes = std::numeric_limits<size_t>::max());
+// Replaces a file atomically: a temporary file ".NAME.XXXXXX" in the same folder, written,
+// fsynced, renamed over the old one, then the folder fsynced. A crash leaves the old or the
+// new file, whole (and perhaps the temporary file: see remove_stale_temporaries).
+FileResult replace_file_atomically(const std::filesystem::path& file, std::string_view bytes);
+// Whether `entry` is a name replace_file_atomically gives its temporary file for `name`.
+bool is_temporary_of(std::string_view entry, std::string_view name);
+// Removes the temporary files a process that died while replacing one of `names` in `folder`
+// left behind (regular files only). Returns the names of those removed.
+std::vector<std::string> remove_stale_temporaries(const std::filesystem::path& folder,
+                                                  std::span<const std::string_view> names);
+// Renames a file only when nothing has the new name yet.
+FileResult rename_without_replacing(const std::filesystem::path& from,
+                                    const std::filesystem::path& to);
+// Renames `file` to the first free name of NAME.bad, NAME.bad.2, NAME.bad.3... in its folder,
+// never replacing anything there. Returns the new path, or nothing (with `reason` set).
+[[nodiscard]] std::optional<std::filesystem::path> move_aside(const std::filesystem::path& file,
+                                                              std::string& reason);
 
 }  // namespace engine

@@ -49,7 +49,7 @@ struct HttpClient::Impl {
 
   ~Impl() {
     stopping = true;
-    curl_multi_wakeup(multi);
+    wake_worker();
     worker.join();
     for (auto& request : active) {
       curl_multi_remove_handle(multi, request->easy);
@@ -69,29 +69,79 @@ struct HttpClient::Impl {
     return bytes;
   }
 
-  void configure(Request& r) {
+  // Sets a transfer up; false (with `why`) when curl refuses a setting, so the request is
+  // never run without its limits or with another protocol than HTTPS.
+  bool configure(Request& r, std::string& why) {
     CURL* e = r.easy;
-    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::on_data);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r.error_buffer);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, settings.max_redirects);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    CURLcode rc = CURLE_OK;
+    auto set = [&](CURLoption option, auto value) {
+      if (rc == CURLE_OK) rc = curl_easy_setopt(e, option, value);
+    };
+    set(CURLOPT_URL, r.url.c_str());
+    set(CURLOPT_WRITEFUNCTION, &Impl::on_data);
+    set(CURLOPT_WRITEDATA, &r);
+    set(CURLOPT_ERRORBUFFER, r.error_buffer);
+    set(CURLOPT_PRIVATE, &r);
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_PROTOCOLS_STR, "https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, settings.max_redirects);
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings.ca_file.empty()) {
-      curl_easy_setopt(e, CURLOPT_CAINFO, settings.ca_file.c_str());
-      curl_easy_setopt(e, CURLOPT_CAPATH, kSystemCaPath);
+      set(CURLOPT_CAINFO, settings.ca_file.c_str());
+      set(CURLOPT_CAPATH, kSystemCaPath);
     }
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, settings.idle_timeout_s);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, settings.idle_timeout_s);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.max_body_bytes));
+    set(CURLOPT_CONNECTTIMEOUT, settings.idle_timeout_s);
+    set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    set(CURLOPT_LOW_SPEED_TIME, settings.idle_timeout_s);
+    set(CURLOPT_TIMEOUT, settings.total_timeout_s);
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.max_body_bytes));
     // Ending the client must not wait for a name lookup that may take seconds.
-    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+    set(CURLOPT_QUICK_EXIT, 1L);
+    if (rc != CURLE_OK) why = curl_easy_strerror(rc);
+    return rc == CURLE_OK;
+  }
+
+  // Starts a queued request; one that cannot be started is finished at once as a failure, so
+  // that nothing waits for an answer that can never come.
+  void start(std::unique_ptr<Request> request) {
+    request->max_body = settings.max_body_bytes;
+    request->easy = multi ? curl_easy_init() : nullptr;
+    std::string why = "cannot set up the transfer";
+    bool started = request->easy != nullptr;
+    std::string refused;
+    if (started && !configure(*request, refused)) {
+      why += ": " + refused;
+      started = false;
+    }
+    if (started) {
+      const CURLMcode added = curl_multi_add_handle(multi, request->easy);
+      if (added != CURLM_OK) {
+        why += std::string(": ") + curl_multi_strerror(added);
+        started = false;
+      }
+    }
+    if (started) {
+      active.push_back(std::move(request));
+      return;
+    }
+    if (request->easy) curl_easy_cleanup(request->easy);
+    Finished done;
+    done.completion = std::move(request->completion);
+    done.owner = request->owner;
+    done.response.error = true;
+    done.response.error_message = std::move(why);
+    post(std::move(done));
+  }
+
+  void post(Finished done) {
+    {
+      std::lock_guard lock(mutex);
+      finished.push_back(std::move(done));
+    }
+    ready.notify_all();
   }
 
   // Worker thread: moves queued requests into the multi handle, runs transfers, and posts
@@ -103,13 +153,12 @@ struct HttpClient::Impl {
         std::lock_guard lock(mutex);
         incoming.swap(queued);
       }
-      for (auto& request : incoming) {
-        request->easy = curl_easy_init();
-        request->max_body = settings.max_body_bytes;
-        configure(*request);
-        curl_easy_setopt(request->easy, CURLOPT_PRIVATE, request.get());
-        curl_multi_add_handle(multi, request->easy);
-        active.push_back(std::move(request));
+      for (auto& request : incoming) start(std::move(request));
+      if (multi == nullptr) {
+        // Without a multi handle nothing can run: every request fails as it comes in.
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return stopping || !queued.empty(); });
+        continue;
       }
       int running = 0;
       curl_multi_perform(multi, &running);
@@ -147,11 +196,16 @@ struct HttpClient::Impl {
       }
       curl_multi_remove_handle(multi, easy);
       curl_easy_cleanup(easy);
-      {
-        std::lock_guard lock(mutex);
-        finished.push_back(std::move(done));
-      }
-      ready.notify_all();
+      post(std::move(done));
+    }
+  }
+
+  void wake_worker() {
+    if (multi) {
+      curl_multi_wakeup(multi);
+    } else {
+      std::lock_guard lock(mutex);
+      wake.notify_all();
     }
   }
 
@@ -162,15 +216,16 @@ struct HttpClient::Impl {
 
   std::mutex mutex;  // guards queued and finished: the only state both threads touch
   std::condition_variable ready;
+  std::condition_variable wake;  // the worker waits on it only when it has no multi handle
   std::deque<std::unique_ptr<Request>> queued;
-  std::vector<Finished> finished;
-  std::vector<Finished> delivering;  // main thread only
+  std::deque<Finished> finished;
 
   std::list<std::unique_ptr<Request>> active;  // worker thread only
   size_t in_flight = 0;                        // main thread only
 };
 
-HttpClient::HttpClient(HttpSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
+HttpClient::HttpClient(HttpSettings settings)
+    : impl_(std::make_unique<Impl>(std::move(settings))) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -184,30 +239,40 @@ void HttpClient::get(std::string url, Completion completion, Guard owner) {
     impl_->queued.push_back(std::move(request));
   }
   ++impl_->in_flight;
-  curl_multi_wakeup(impl_->multi);
+  impl_->wake_worker();
 }
 
 size_t HttpClient::deliver_completions() {
-  // The batch buffer is kept between turns, so a turn with nothing to deliver allocates nothing.
-  std::vector<Impl::Finished>& batch = impl_->delivering;
+  // One at a time, each taken off the queue before it runs: a completion may start requests,
+  // end the owner of another one still waiting, or deliver completions itself (a nested wait),
+  // and each completion still runs at most once. Those that arrive meanwhile wait for the next
+  // turn, unless a nested delivery takes them.
+  size_t waiting = 0;
   {
     std::lock_guard lock(impl_->mutex);
-    if (impl_->finished.empty()) return 0;
-    batch.swap(impl_->finished);
+    waiting = impl_->finished.size();
   }
   size_t ran = 0;
-  for (auto& done : batch) {
+  for (; waiting > 0; --waiting) {
+    Impl::Finished done;
+    {
+      std::lock_guard lock(impl_->mutex);
+      if (impl_->finished.empty()) break;
+      done = std::move(impl_->finished.front());
+      impl_->finished.pop_front();
+    }
     --impl_->in_flight;
     if (done.completion && done.owner.alive()) {
       done.completion(done.response);
       ++ran;
     }
   }
-  batch.clear();
   return ran;
 }
 
-size_t HttpClient::in_flight() const { return impl_->in_flight; }
+size_t HttpClient::in_flight() const {
+  return impl_->in_flight;
+}
 
 bool HttpClient::wait_for_completion(std::chrono::milliseconds max) {
   std::unique_lock lock(impl_->mutex);

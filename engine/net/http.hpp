@@ -10,17 +10,23 @@
 namespace engine {
 
 struct HttpResponse {
-  bool error = false;   // no response could be obtained (network, TLS, time-out, too big)
-  long status = 0;      // the HTTP status when a response arrived
+  bool error = false;  // no response could be obtained (network, TLS, time-out, too big)
+  long status = 0;     // the HTTP status when a response arrived
   std::string body;
   std::string error_message;  // for the developer when error is set
 };
 
+// The largest body taken as an answer by default.
+inline constexpr size_t kMaxBodyBytes = 32u << 20;
+
 struct HttpSettings {
-  std::string ca_file;                 // extra trust (tests); empty: the system's store only
-  long idle_timeout_s = 60;            // give up when nothing arrives for this long
-  long max_redirects = 5;              // followed only to https
-  size_t max_body_bytes = 32u << 20;   // a larger body is a failure
+  std::string ca_file;       // extra trust (tests); empty: the system's store only
+  long idle_timeout_s = 60;  // give up when nothing arrives for this long
+  // Give up when the whole request takes longer, however steadily bytes trickle in: room for a
+  // slow phone network to fetch the largest answer, not for a server that never finishes.
+  long total_timeout_s = 120;
+  long max_redirects = 5;                 // followed only to https
+  size_t max_body_bytes = kMaxBodyBytes;  // a larger body is a failure
 };
 
 // HTTPS GET on one worker thread (libcurl multi); TLS is always verified. Completions are

@@ -2,10 +2,13 @@
 // recovering a cache that does not decode.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <filesystem>
 #include <fstream>
 
+#include "data/database.hpp"
 #include "engine/files/files.hpp"
 #include "tests/app/shell_run.hpp"
 #include "tests/support/paths.hpp"
@@ -63,8 +66,11 @@ TEST_F(StartupFiles, LaterLaunchLeavesFilesAlreadyThereUntouched) {
   const std::string fetched =
       R"([{"draw_no":"9999","draw_date":"2026-12-20","no1":1,"no2":2,"no3":3,"no4":4,"no5":5,"no6":6,"no7":7,"supps1":8,"supps2":9}])";
   ASSERT_TRUE(engine::replace_file_atomically(docs_ / "ozlotto_data_info.json", fetched));
-  const std::string db = "not the seed database";
-  ASSERT_TRUE(engine::replace_file_atomically(docs_ / "db.sqlite", db));
+  // A database holding a saved favourite.
+  fs::copy_file(testing_support::resource_dir() / "db.sqlite", docs_ / "db.sqlite");
+  ASSERT_TRUE(data::Database::open(docs_ / "db.sqlite")->save_favourite(7, std::vector{1, 2}));
+  const std::string db = bytes(docs_ / "db.sqlite");
+  ASSERT_NE(db, bytes(testing_support::resource_dir() / "db.sqlite"));
 
   auto run = run_offline("wait 3000\ndump state.json\nquit\n", {}, docs_);
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
@@ -109,6 +115,68 @@ TEST_F(StartupFiles, ResourcesWithoutSeedsStillStartAndReachLastDraw) {
   EXPECT_EQ(run.dump()["scene"], "scr_home");
   EXPECT_EQ(shell_test::count_log(run.dump(), "seed file missing from the resources: ", true), 20u);
   EXPECT_TRUE(fs::is_empty(docs_));
+}
+
+// A damaged favourites database: kept aside, a fresh one seeded, and the player told once,
+// over whatever screen is up, in the language of the device.
+TEST_F(StartupFiles, DamagedDatabaseIsKeptAsideAndThePlayerToldOnce) {
+  const std::string damaged(3000, '\x5a');
+  ASSERT_TRUE(engine::replace_file_atomically(docs_ / "db.sqlite", damaged));
+  const std::pair<const char*, const char*> languages[] = {
+      {"en-AU",
+       "Your saved favourites could not be read. The damaged file has been kept aside and a new "
+       "list started."},
+      {"zh-Hant-TW", "無法讀取心水組合。損壞的檔案已另行保留，並已開始新列表。"}};
+  for (const auto& [language, message] : languages) {
+    SCOPED_TRACE(language);
+    if (std::string(language) != "en-AU") {
+      fs::remove(docs_ / "db.sqlite.bad");
+      ASSERT_TRUE(engine::replace_file_atomically(docs_ / "db.sqlite", damaged));
+    }
+    auto run = run_offline("wait 3500\ndump state.json\nquit\n", {"--language", language}, docs_);
+    ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+    EXPECT_EQ(run.dump()["scene"], "scr_home");
+    EXPECT_EQ(shell_test::named(run.dump(), "confirm").size(), 1u);
+    EXPECT_EQ(shell_test::with_text(run.dump(), message).size(), 1u);
+    EXPECT_EQ(bytes(docs_ / "db.sqlite.bad"), damaged);
+    EXPECT_EQ(bytes(docs_ / "db.sqlite"), bytes(testing_support::resource_dir() / "db.sqlite"));
+  }
+  // The next launch finds a sound database: nothing more to say.
+  auto again = run_offline("wait 3500\ndump state.json\nquit\n", {}, docs_);
+  ASSERT_EQ(again.exit_code, 0) << again.stderr_text;
+  EXPECT_TRUE(shell_test::named(again.dump(), "confirm").empty());
+  EXPECT_EQ(shell_test::count_log(again.dump(), "favourites:", true), 0u);
+}
+
+TEST_F(StartupFiles, TemporaryFilesLeftByAnEarlierRunAreRemoved) {
+  const std::string stale[] = {".hot_monwed.json.Qw3rTy", ".db.sqlite.a1B2c3",
+                               ".keno_data_info.json.000000"};
+  const std::string kept[] = {".notes.txt.Qw3rTy", ".hot_monwed.json.tmp",
+                              "hot_monwed.json.Qw3rTy"};
+  for (const auto& name : stale) std::ofstream(docs_ / name) << "[{\"draw_no\":";
+  for (const auto& name : kept) std::ofstream(docs_ / name) << "not ours";
+  auto run = run_offline("dump state.json\nquit\n", {}, docs_);
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  for (const auto& name : stale) EXPECT_FALSE(engine::exists_at(docs_ / name)) << name;
+  for (const auto& name : kept) EXPECT_EQ(bytes(docs_ / name), "not ours") << name;
+  EXPECT_EQ(
+      shell_test::count_log(run.dump(), "removed a temporary file left by an earlier run: ", true),
+      3u);
+}
+
+// A FIFO at a cache path (or at the database's) would hold start-up in `open` for good.
+TEST_F(StartupFiles, FifosAtFilePathsDoNotHoldStartUp) {
+  for (const char* name : {"powerball_data_info.json", "hot_monwed.json", "db.sqlite"})
+    ASSERT_EQ(mkfifo((docs_ / name).c_str(), 0600), 0) << name;
+  auto run =
+      testing_support::run_lumbora("wait 3000\ndump state.json\nquit\n",
+                                   {.documents = docs_, .timeout = std::chrono::seconds(30)});
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_EQ(run.dump()["scene"], "scr_home");
+  // The seed is shown for this run; the FIFOs stay where they are.
+  EXPECT_FALSE(shell_test::with_text(run.dump(), "Draw Number:1140").empty());
+  for (const char* name : {"powerball_data_info.json", "hot_monwed.json", "db.sqlite"})
+    EXPECT_EQ(fs::status(docs_ / name).type(), fs::file_type::fifo) << name;
 }
 
 }  // namespace

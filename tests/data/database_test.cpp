@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <functional>
+#include <random>
 #include <vector>
 
+#include "engine/core/log.hpp"
 #include "tests/data/temp_dir.hpp"
 
 namespace {
@@ -147,6 +151,144 @@ TEST(Favourites, OpeningAMissingFileCreatesNothing) {
   TempDir dir;
   EXPECT_FALSE(Database::open(dir / "db.sqlite"));
   EXPECT_FALSE(std::filesystem::exists(dir / "db.sqlite"));
+}
+
+// The favourites database as start-up finds it, in every way it can be broken.
+class FavouritesAtStartUp : public ::testing::Test {
+ protected:
+  TempDir resources, documents;
+  engine::Folders folders{resources.path(), documents.path()};
+  std::filesystem::path file = documents / "db.sqlite";
+
+  void SetUp() override {
+    make_db(resources);
+    engine::set_log_echo(false);
+    engine::clear_log();
+  }
+  void TearDown() override { engine::set_log_echo(true); }
+
+  // A database with enough favourites to fill several pages.
+  std::string db_with_favourites() {
+    std::filesystem::copy_file(resources / "db.sqlite", file,
+                               std::filesystem::copy_options::overwrite_existing);
+    auto db = Database::open(file);
+    EXPECT_EQ(sqlite3_exec(db->handle(), "begin;", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (int i = 0; i < 400; ++i)
+      EXPECT_TRUE(db->save_favourite(7, std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, i}));
+    EXPECT_EQ(sqlite3_exec(db->handle(), "commit;", nullptr, nullptr, nullptr), SQLITE_OK);
+    db.reset();
+    return *data_tests::slurp(file);
+  }
+};
+
+TEST_F(FavouritesAtStartUp, ASoundDatabaseIsOpenedAsItIs) {
+  const std::string bytes = db_with_favourites();
+  EXPECT_EQ(data::check_database(file).verdict, data::DatabaseCheck::Verdict::sound);
+  auto opened = data::open_favourites(folders);
+  ASSERT_TRUE(opened.db);
+  EXPECT_FALSE(opened.kept_as);
+  EXPECT_EQ(opened.db->list_favourites().size(), 400u);
+  opened.db.reset();
+  EXPECT_EQ(data_tests::slurp(file), bytes);
+  EXPECT_TRUE(engine::log_lines().empty());
+}
+
+TEST_F(FavouritesAtStartUp, EachDamagedKindIsKeptAsideAndAFreshOneSeeded) {
+  struct Case {
+    const char* what;
+    std::function<std::string(std::string)> damage;  // from the bytes of a sound database
+  };
+  std::mt19937 random(7);
+  const Case cases[] = {
+      {"random bytes",
+       [&](std::string good) {
+         for (char& c : good) c = static_cast<char>(random());
+         return good;
+       }},
+      {"truncated", [](std::string good) { return good.substr(0, good.size() / 2 + 100); }},
+      {"zero length", [](std::string) { return std::string(); }},
+      {"a damaged page",
+       [](std::string good) {
+         const size_t page = 4096;  // the schema's page size: page 2 is the table's root
+         for (size_t i = page; i < 2 * page; ++i) good[i] = static_cast<char>(i * 31);
+         return good;
+       }},
+      {"no table draw", [](std::string) { return std::string(); }},
+      {"a column missing", [](std::string) { return std::string(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(file);
+    for (const auto& entry : std::filesystem::directory_iterator(documents.path()))
+      std::filesystem::remove(entry.path());
+    const std::string good = db_with_favourites();
+    std::string bad = c.damage(good);
+    if (std::string(c.what) == "no table draw" || std::string(c.what) == "a column missing") {
+      std::filesystem::remove(file);
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+      const char* sql = std::string(c.what) == "no table draw"
+                            ? "create table other (x integer);"
+                            : "create table draw (draw_no integer primary key, no1 integer);";
+      ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+      bad = *data_tests::slurp(file);
+    } else {
+      data_tests::write_text(file, bad);
+    }
+    EXPECT_EQ(data::check_database(file).verdict, data::DatabaseCheck::Verdict::damaged);
+
+    engine::clear_log();
+    auto opened = data::open_favourites(folders);
+    ASSERT_TRUE(opened.kept_as);
+    EXPECT_EQ(*opened.kept_as, documents / "db.sqlite.bad");
+    EXPECT_EQ(data_tests::slurp(documents / "db.sqlite.bad"), bad);  // nothing is lost
+    ASSERT_EQ(engine::log_lines().size(), 1u);
+    EXPECT_TRUE(engine::log_lines()[0].starts_with("favourites: db.sqlite is damaged ("))
+        << engine::log_lines()[0];
+    EXPECT_TRUE(
+        engine::log_lines()[0].ends_with("); kept aside as db.sqlite.bad, a fresh one seeded"))
+        << engine::log_lines()[0];
+    // A fresh one in its place, where saving works again.
+    ASSERT_TRUE(opened.db);
+    EXPECT_TRUE(opened.db->list_favourites().empty());
+    EXPECT_TRUE(opened.db->save_favourite(1, std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(opened.db->list_favourites().size(), 1u);
+    opened.db.reset();
+    // Next time it is sound: nothing more is moved.
+    EXPECT_FALSE(data::open_favourites(folders).kept_as);
+  }
+}
+
+TEST_F(FavouritesAtStartUp, AnEarlierDamagedCopyIsNeverReplaced) {
+  data_tests::write_text(documents / "db.sqlite.bad", "the first");
+  data_tests::write_text(file, "the second, not a database either............................");
+  auto opened = data::open_favourites(folders);
+  ASSERT_TRUE(opened.kept_as);
+  EXPECT_EQ(*opened.kept_as, documents / "db.sqlite.bad.2");
+  EXPECT_EQ(data_tests::slurp(documents / "db.sqlite.bad"), "the first");
+  EXPECT_TRUE(opened.db);
+}
+
+// What cannot be looked at just now may be sound: it is left in place, never moved aside.
+TEST_F(FavouritesAtStartUp, ALockedOrNonRegularFileIsLeftAlone) {
+  const std::string bytes = db_with_favourites();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "begin exclusive;", nullptr, nullptr, nullptr), SQLITE_OK);
+  auto locked = data::check_database(file);
+  EXPECT_EQ(locked.verdict, data::DatabaseCheck::Verdict::unavailable) << locked.reason;
+  EXPECT_FALSE(data::open_favourites(folders).kept_as);
+  sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(data_tests::slurp(file), bytes);
+
+  std::filesystem::remove(file);
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  auto fifo = data::open_favourites(folders);  // would wait for a writer if SQLite read it
+  EXPECT_FALSE(fifo.db);
+  EXPECT_FALSE(fifo.kept_as);
+  EXPECT_EQ(std::filesystem::status(file).type(), std::filesystem::file_type::fifo);
 }
 
 }  // namespace

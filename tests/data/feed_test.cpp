@@ -256,6 +256,11 @@ TEST_F(FeedTest, EachBadAnswerLeavesStoresAndCachesAsTheyWere) {
       {"null", {"--body", "*", "{file}"}, "null"},
       {"an object", {"--body", "*", "{file}"}, R"({"draw_no":"1143","no1":"3"})"},
       {"empty array", {"--body", "*", "{file}"}, "[]"},
+      {"empty records", {"--body", "*", "{file}"}, "[{},{},{}]"},
+      {"records whose every field has the wrong type",
+       {"--body", "*", "{file}"},
+       R"([{"draw_no":true,"draw_date":{},"no1":[3],"prize_index":false,"div_prize":[],)"
+       R"("numbers":{"n":7},"total":null},{"draw_no":null,"numbers":[],"comb_sign":true}])"},
       {"truncated array", {"--body", "*", "{file}"}, seed.substr(0, seed.size() / 2)},
       {"status 500 with a JSON array", {"--status", "*", "500"}, ""},
       {"status 404 with a JSON array", {"--status", "*", "404"}, ""},
@@ -357,6 +362,31 @@ TEST_F(FeedTest, ASlowAnswerThatArrivesWholeCounts) {
   EXPECT_EQ(count_lines("Network error!"), 0u);
   EXPECT_EQ(slurp(documents / "hot_super66_lotto.json"),
             slurp(ResultsServer::default_data_dir() / "hot_super66_lotto.json"));
+}
+
+}  // namespace
+
+namespace {
+
+// A cache that cannot be written: the answer still replaces the store, the cache keeps what it
+// had, and the log says why instead of printing the store's count as if it were saved.
+TEST_F(FeedTest, AFailedCacheWriteIsLoggedWithItsReasonAndNoCount) {
+  ResultsServer server;
+  connect(server.base_url());
+  fs::remove(documents / "pool_data_info.json");
+  fs::create_directory(documents / "pool_data_info.json");
+  feed->init_data();
+  settle();
+  EXPECT_EQ(count_lines("Network error!"), 0u);
+  EXPECT_EQ(count_lines("cannot write pool_data_info.json: cannot rename into place: Is a "
+                        "directory"),
+            1u);
+  EXPECT_EQ(count_lines("pool_data_info:104"), 0u);
+  EXPECT_EQ(count_lines("powerball_data_info:104"), 1u);  // the others were written
+  EXPECT_TRUE(fs::is_directory(documents / "pool_data_info.json"));
+  EXPECT_EQ(print(stores.pool_data_info),
+            print(*data::decode_draws(
+                *slurp(ResultsServer::default_data_dir() / "pool_data_info.json"))));
 }
 
 }  // namespace

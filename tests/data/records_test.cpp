@@ -103,13 +103,38 @@ TEST(Decode, AnythingButANonEmptyArrayOfObjectsGivesNothing) {
 }
 
 TEST(Decode, ObjectsWithOtherFieldsStillDecode) {
-  // Unknown fields and records without the known ones are kept as records; screens treat
-  // missing fields as empty.
-  auto draws = decode_draws(R"( [{}, {"jackpot": {"amount": [1.5e6, true, null]}, "no1": "3"}] )");
+  // Unknown fields are kept in the cache bytes; a record needs only one field to show.
+  auto draws = decode_draws(
+      R"( [{"draw_date": "2018-03-22", "x": 1}, {"jackpot": {"amount": [1.5e6, true, null]}, "no1": "3"}] )");
   ASSERT_TRUE(draws);
   ASSERT_EQ(draws->size(), 2u);
   EXPECT_FALSE((*draws)[0].draw_no);
   EXPECT_TRUE((*draws)[1].no[0]->equals(3));
+}
+
+TEST(Decode, RecordsWithNothingToShowAreRefused) {
+  // Each would blank a screen: an empty record, or one whose every shown field has a value
+  // of a kind no screen shows.
+  const std::string_view bodies[] = {
+      "[{},{},{}]",
+      R"([{"draw_no":"1140","no1":"3"},{}])",
+      R"([{"draw_no":true,"draw_date":null,"no1":{},"no2":[7],"supps1":false},)"
+      R"( {"draw_no":{"n":1}}])",
+      R"([{"prize_index":null,"div_prize":[],"winners":{},"comb_win":true,"comb_sign":false}])",
+      R"([{"numbers":null,"total":[1]},{"numbers":"7","total":"12"}])",
+      R"([{"jackpot":"30000000","note":"only fields no screen reads"}])",
+  };
+  for (std::string_view body : bodies) {
+    SCOPED_TRACE(std::string(body));
+    EXPECT_FALSE(decode_draws(body));
+    EXPECT_FALSE(decode_prizes(body));
+    EXPECT_FALSE(decode_hot_numbers(body));
+  }
+  // One field of the record's own feed is enough, a field of another feed is not.
+  EXPECT_TRUE(decode_hot_numbers(R"([{"numbers":"7"},{"total":3}])"));
+  EXPECT_FALSE(decode_hot_numbers(R"([{"numbers":"7"},{"draw_no":"1"}])"));
+  EXPECT_TRUE(decode_prizes(R"([{"comb_supps":"2"}])"));
+  EXPECT_FALSE(decode_prizes(R"([{"no1":"2"}])"));
 }
 
 TEST(DecodePrizes, CombinationsAreTextAndCombSuppsMayBeAbsent) {
@@ -178,8 +203,8 @@ TEST(Decode, DamagedBodiesAreRefusedOrValid) {
       }
     }
     auto draws = data::decode_draws(body);
-    data::decode_prizes(body);
-    data::decode_hot_numbers(body);
+    (void)data::decode_prizes(body);  // must not crash, whatever it gives
+    (void)data::decode_hot_numbers(body);
     if (!draws) continue;
     ++accepted;
     const auto parsed = nlohmann::json::parse(body, nullptr, false);

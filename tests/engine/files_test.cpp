@@ -1,7 +1,9 @@
 // The documents folder and whole-file reads and atomic replacement.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,12 +29,16 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -82,18 +88,95 @@ TEST_F(FilesTest, AtomicReplaceWritesNewContentAndLeavesNoTemporaryFiles) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
-TEST_F(FilesTest, FailedReplaceKeepsTheOldFile) {
+TEST_F(FilesTest, FailedReplaceKeepsTheOldFileAndSaysWhy) {
   const fs::path file = dir_ / "cache.json";
   ASSERT_TRUE(engine::replace_file_atomically(file, "old"));
-  EXPECT_FALSE(engine::replace_file_atomically(dir_ / "missing" / "x.json", "new"));
+  engine::FileResult no_folder =
+      engine::replace_file_atomically(dir_ / "missing" / "x.json", "new");
+  EXPECT_FALSE(no_folder);
+  EXPECT_EQ(no_folder.reason(), "cannot make a temporary file: No such file or directory");
 
   // A folder where the file should be: the rename fails and nothing is lost or left behind.
   fs::create_directory(dir_ / "taken");
   std::ofstream(dir_ / "taken" / "inside") << "keep";
-  EXPECT_FALSE(engine::replace_file_atomically(dir_ / "taken", "new"));
+  engine::FileResult taken = engine::replace_file_atomically(dir_ / "taken", "new");
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(taken.reason(), "cannot rename into place: Is a directory");
   EXPECT_EQ(engine::read_file(dir_ / "taken" / "inside"), "keep");
   EXPECT_EQ(engine::read_file(file), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+TEST_F(FilesTest, ReadsTellWhyThereAreNoBytesAndNeverBlock) {
+  using Status = engine::FileRead::Status;
+  std::ofstream(dir_ / "small") << "12345";
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);  // no writer: opening it could wait
+  fs::create_directory(dir_ / "folder");
+  fs::create_symlink(dir_ / "gone", dir_ / "dangling");
+  struct Case {
+    const char* name;
+    size_t max;
+    Status status;
+  };
+  const Case cases[] = {
+      {"small", 5, Status::ok},
+      {"small", 4, Status::too_big},
+      {"none", 100, Status::missing},
+      {"fifo", 100, Status::not_regular},
+      {"folder", 100, Status::not_regular},
+      {"dangling", 100, Status::unreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.max));
+    engine::FileRead read = engine::read_regular_file(dir_ / c.name, c.max);
+    EXPECT_EQ(read.status, c.status);
+    EXPECT_EQ(read.bytes, c.status == Status::ok ? "12345" : "");
+    EXPECT_EQ(read.reason.empty(), c.status == Status::ok) << read.reason;
+    EXPECT_EQ(engine::read_file(dir_ / c.name, c.max).has_value(), c.status == Status::ok);
+  }
+  EXPECT_TRUE(engine::exists_at(dir_ / "dangling"));
+  EXPECT_TRUE(engine::exists_at(dir_ / "fifo"));
+  EXPECT_FALSE(engine::exists_at(dir_ / "none"));
+}
+
+TEST_F(FilesTest, StaleTemporariesOfTheNamesGivenAreRemovedAndNothingElse) {
+  const std::vector<std::string> ours = {".hot_monwed.json.Ab3dE9", ".db.sqlite.000000"};
+  const std::vector<std::string> others = {"hot_monwed.json",          ".hot_monwed.json",
+                                           ".hot_monwed.json.Ab3dE",   ".hot_monwed.json.Ab3dE9x",
+                                           ".hot_monwed.json.Ab-dE9",  ".other.json.Ab3dE9",
+                                           "x.hot_monwed.json.Ab3dE9", ".hot_monwed.jsonXAb3dE9"};
+  for (const auto& name : ours) std::ofstream(dir_ / name) << "half";
+  for (const auto& name : others) std::ofstream(dir_ / name) << "keep";
+  fs::create_directory(dir_ / ".hot_monwed.json.Folder");  // not a file of ours
+  fs::create_symlink(dir_ / "hot_monwed.json", dir_ / ".hot_monwed.json.Linked");
+
+  const std::string_view names[] = {"hot_monwed.json", "db.sqlite"};
+  auto removed = engine::remove_stale_temporaries(dir_, names);
+  std::sort(removed.begin(), removed.end());
+  EXPECT_EQ(removed, (std::vector<std::string>{".db.sqlite.000000", ".hot_monwed.json.Ab3dE9"}));
+  for (const auto& name : ours) EXPECT_FALSE(engine::exists_at(dir_ / name)) << name;
+  for (const auto& name : others) EXPECT_EQ(engine::read_file(dir_ / name), "keep") << name;
+  EXPECT_TRUE(fs::is_directory(dir_ / ".hot_monwed.json.Folder"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / ".hot_monwed.json.Linked"));
+}
+
+TEST_F(FilesTest, MovingAsideNeverReplacesAnEarlierCopy) {
+  const fs::path file = dir_ / "cache.json";
+  std::string reason;
+  for (const char* content : {"first", "second", "third"}) {
+    std::ofstream(file) << content;
+    ASSERT_TRUE(engine::move_aside(file, reason)) << reason;
+  }
+  EXPECT_FALSE(engine::exists_at(file));
+  EXPECT_EQ(engine::read_file(dir_ / "cache.json.bad"), "first");
+  EXPECT_EQ(engine::read_file(dir_ / "cache.json.bad.2"), "second");
+  EXPECT_EQ(engine::read_file(dir_ / "cache.json.bad.3"), "third");
+
+  EXPECT_FALSE(engine::move_aside(dir_ / "none", reason));
+  EXPECT_EQ(reason, "No such file or directory");
+  std::ofstream(dir_ / "b") << "b";
+  EXPECT_FALSE(engine::rename_without_replacing(dir_ / "b", dir_ / "cache.json.bad"));
+  EXPECT_EQ(engine::read_file(dir_ / "cache.json.bad"), "first");
 }
 
 }  // namespace

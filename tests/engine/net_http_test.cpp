@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <curl/curl.h>
+
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -17,7 +22,9 @@ using engine::HttpClient;
 using engine::HttpResponse;
 using engine::HttpSettings;
 
-std::string ca(const char* file) { return (testing_support::test_ca_dir() / file).string(); }
+std::string ca(const char* file) {
+  return (testing_support::test_ca_dir() / file).string();
+}
 
 // An HTTPS server on 127.0.0.1 with a chosen certificate, running on its own thread.
 class LocalServer {
@@ -49,6 +56,18 @@ class LocalServer {
     server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
       std::this_thread::sleep_for(3s);
       res.set_content("late", "text/plain");
+    });
+    // A byte every 100 ms for 20 s: never idle, never done in time.
+    server_.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+      const auto start = std::chrono::steady_clock::now();
+      res.set_chunked_content_provider("text/plain", [start](size_t, httplib::DataSink& sink) {
+        if (std::chrono::steady_clock::now() - start > 20s) {
+          sink.done();
+          return true;
+        }
+        std::this_thread::sleep_for(100ms);
+        return sink.write("x", 1);
+      });
     });
     server_.Get("/loop", [this](const httplib::Request&, httplib::Response& res) {
       res.set_redirect(url("/loop"));
@@ -198,6 +217,98 @@ TEST(HttpClient, GivesUpWhenNothingArrives) {
   EXPECT_TRUE(r->error);
 }
 
+TEST(HttpClient, GivesUpWhenTheWholeRequestTakesTooLong) {
+  LocalServer server;
+  HttpSettings settings = trusting_test_ca();
+  settings.total_timeout_s = 1;  // the idle limit stays at its default: bytes keep coming
+  HttpClient client(settings);
+  const auto start = std::chrono::steady_clock::now();
+  auto r = fetch(client, server.url("/trickle"));
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->error);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_NE(r->error_message.find("timed out"), std::string::npos) << r->error_message;
+}
+
+// libcurl's allocator, made to fail on demand: what stops a transfer from being set up.
+std::atomic<bool> fail_allocations{false};
+std::atomic<size_t> allocations{0};
+void* counted_malloc(size_t n) {
+  ++allocations;
+  return fail_allocations ? nullptr : std::malloc(n);
+}
+void* counted_calloc(size_t count, size_t n) {
+  ++allocations;
+  return fail_allocations ? nullptr : std::calloc(count, n);
+}
+void* counted_realloc(void* p, size_t n) {
+  ++allocations;
+  return fail_allocations ? nullptr : std::realloc(p, n);
+}
+char* counted_strdup(const char* s) {
+  ++allocations;
+  return fail_allocations ? nullptr : strdup(s);
+}
+// libcurl takes an allocator only when it is first set up in a process (each test runs in a
+// process of its own under ctest).
+bool curl_uses_counted_allocator() {
+  curl_global_init_mem(CURL_GLOBAL_DEFAULT, counted_malloc, std::free, counted_realloc,
+                       counted_strdup, counted_calloc);
+  const size_t before = allocations;
+  curl_easy_cleanup(curl_easy_init());
+  return allocations > before;
+}
+
+TEST(HttpClient, ARequestThatCannotBeSetUpFailsAtOnce) {
+  if (!curl_uses_counted_allocator()) GTEST_SKIP() << "libcurl was set up earlier in this process";
+  HttpClient client(trusting_test_ca());
+  fail_allocations = true;
+  std::optional<HttpResponse> got;
+  client.get("https://127.0.0.1:9/hello", [&](const HttpResponse& r) { got = r; });
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!got && std::chrono::steady_clock::now() < deadline) {
+    client.wait_for_completion(100ms);
+    client.deliver_completions();
+  }
+  fail_allocations = false;
+  ASSERT_TRUE(got) << "the request never completed";
+  EXPECT_TRUE(got->error);
+  EXPECT_EQ(got->error_message, "cannot set up the transfer");
+  EXPECT_EQ(client.in_flight(), 0u);
+}
+
+// A completion may start a request, end the owner of another, or wait for and deliver
+// completions itself: each completion still runs exactly once, and the count of requests in
+// flight stays true.
+TEST(HttpClient, CompletionsMayStartEndOrDeliverOthers) {
+  HttpClient client;  // nothing listens on port 9: every request fails at once
+  const std::string closed = "https://127.0.0.1:9/";
+  int outer = 0, started = 0, ended = 0;
+  auto owner = std::make_unique<engine::Lifetime>();
+  client.get(closed + "a", [&](const HttpResponse&) {
+    ++outer;
+    owner.reset();  // the owner of the request below goes before its answer is delivered
+    client.get(closed + "d", [&](const HttpResponse&) { ++started; });
+    // A nested wait: deliver what arrives meanwhile from inside this completion.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (started == 0 && std::chrono::steady_clock::now() < deadline) {
+      client.wait_for_completion(100ms);
+      client.deliver_completions();
+    }
+  });
+  client.get(
+      closed + "b", [&](const HttpResponse&) { ++ended; }, *owner);
+  drain(client);
+  for (int turn = 0; turn < 5; ++turn) {
+    std::this_thread::sleep_for(20ms);
+    client.deliver_completions();
+  }
+  EXPECT_EQ(outer, 1);
+  EXPECT_EQ(started, 1);
+  EXPECT_LE(ended, 1);  // delivered before the first one ended its owner, or never
+  EXPECT_EQ(client.in_flight(), 0u);
+}
+
 TEST(HttpClient, CompletionsRunOnTheCallersThreadOnlyForLiveOwners) {
   LocalServer server;
   HttpClient client(trusting_test_ca());
@@ -206,7 +317,8 @@ TEST(HttpClient, CompletionsRunOnTheCallersThreadOnlyForLiveOwners) {
   int dropped = 0;
   std::thread::id ran_on;
   auto scene = std::make_unique<engine::Lifetime>();
-  client.get(server.url("/hello"), [&](const HttpResponse&) { ++dropped; }, *scene);
+  client.get(
+      server.url("/hello"), [&](const HttpResponse&) { ++dropped; }, *scene);
   client.get(server.url("/hello"), [&](const HttpResponse&) {
     ++kept;
     ran_on = std::this_thread::get_id();
@@ -228,9 +340,9 @@ TEST(UrlEncode, KeepsOnlyUnreservedCharacters) {
   struct Case {
     std::string in, out;
   };
-  for (const Case& c : {Case{"1234", "1234"}, Case{"aZ-_.~", "aZ-_.~"},
-                        Case{"12&type=3", "12%26type%3D3"}, Case{"a b/c?", "a%20b%2Fc%3F"},
-                        Case{"期", "%E6%9C%9F"}, Case{"", ""}}) {
+  for (const Case& c :
+       {Case{"1234", "1234"}, Case{"aZ-_.~", "aZ-_.~"}, Case{"12&type=3", "12%26type%3D3"},
+        Case{"a b/c?", "a%20b%2Fc%3F"}, Case{"期", "%E6%9C%9F"}, Case{"", ""}}) {
     EXPECT_EQ(engine::url_encode(c.in), c.out) << c.in;
   }
 }

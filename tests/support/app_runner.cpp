@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -141,7 +142,8 @@ AppRun run_lumbora(std::string_view script, const AppRunOptions& options) {
     return run;
   }
 
-  const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+  const auto started = std::chrono::steady_clock::now();
+  const auto deadline = started + options.timeout;
   int status = 0;
   for (;;) {
     pid_t done = waitpid(pid, &status, WNOHANG);
@@ -150,14 +152,23 @@ AppRun run_lumbora(std::string_view script, const AppRunOptions& options) {
       ADD_FAILURE() << "waitpid failed for the app";
       return run;
     }
-    if (std::chrono::steady_clock::now() > deadline) {
+    const auto now = std::chrono::steady_clock::now();
+    if (options.kill_after && now >= started + *options.kill_after) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      status = -1;
+      break;
+    }
+    if (now > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       ADD_FAILURE() << "the app did not finish within " << options.timeout.count() << " s";
       status = -1;
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto pause = std::chrono::steady_clock::duration(std::chrono::milliseconds(5));
+    if (options.kill_after) pause = std::min(pause, started + *options.kill_after - now);
+    std::this_thread::sleep_for(pause);
   }
   run.exit_code = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
   run.stdout_text = read_all(out_file);

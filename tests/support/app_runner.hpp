@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ struct AppRunOptions {
   // the internet; a --feed-base in `args` wins.
   std::string feed_base = "https://127.0.0.1:9";
   std::chrono::seconds timeout{120};  // the app is killed after this (exit_code -1)
+  // Kills the app with SIGKILL this long after it starts, if it is still running then (a crash
+  // at that moment; not a test failure).
+  std::optional<std::chrono::microseconds> kill_after = std::nullopt;
 };
 
 struct AppRunOptions;
