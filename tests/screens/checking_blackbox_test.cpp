@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -15,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/screens/check_oracle.hpp"
+#include "tests/screens/list_support.hpp"
 #include "tests/support/app_runner.hpp"
 #include "tests/support/dump_query.hpp"
 #include "tests/support/paths.hpp"
@@ -614,6 +617,273 @@ TEST(CheckingScreen, ComingBackStartsAfreshOnPowerball) {
     EXPECT_FALSE(marked(*ball));
   }
   EXPECT_EQ(dump_named(dump_scene_layer(d), "lotto_no").size(), 80u) << "one screen, not two";
+}
+
+// ---------------------------------------------------------------------------------------
+// The check list over this screen, and what a save leaves for the My Favourite tab.
+
+json read_json(const fs::path& file) {
+  std::ifstream in(file);
+  return json::parse(in);
+}
+
+// The overlay's own opacity: the cross-fade works on it.
+double overlay_alpha(const json& dump) {
+  return testing_support::dump_overlay_layer(dump)["children"].at(0)["alpha"].get<double>();
+}
+
+// A built row against the same draw as the oracle lights it for these marks.
+void expect_lights(const list_support::ListRow& row, int draw_type, const json& draw,
+                   const std::vector<int>& marks) {
+  SCOPED_TRACE(row.number);
+  const std::vector<std::string> fields = check_oracle::row_fields(draw_type);
+  const std::vector<bool> expected = check_oracle::lights(draw_type, draw, marks);
+  const double unlit = draw_type == 7 ? 0.3 : 0.5;
+  ASSERT_EQ(row.balls.size(), fields.size());
+  for (size_t b = 0; b < fields.size(); ++b) {
+    EXPECT_EQ(row.balls[b].field, fields[b]);
+    EXPECT_EQ(row.balls[b].text, draw[fields[b]].get<std::string>());
+    EXPECT_EQ(row.balls[b].number, expected[b] ? 1 : unlit) << fields[b];
+    // Keno keeps every ball image opaque; the lotto lists fade the picture with its number.
+    EXPECT_EQ(row.balls[b].picture, draw_type == 7 || expected[b] ? 1 : 0.5) << fields[b];
+  }
+}
+
+TEST(CheckListOverChecking, FadesInIsModalListsEveryDrawAndClosesToTheSameMarks) {
+  struct Case {
+    const char* logo;
+    int draw_type;
+    std::vector<int> marks;        // tapped in this order
+    int marked_tap, unmarked_tap;  // pad balls tapped while the list is open
+    const char* list;
+    const char* cache;
+    int row_height;
+    // Scrolling down: slow drags with a dump after each see every row; flicks go far.
+    bool every_row;
+  };
+  const Case cases[] = {
+      {.logo = "btn_powerball",
+       .draw_type = 1,
+       .marks = {38, 12, 2, 25, 14, 13},
+       .marked_tap = 12,
+       .unmarked_tap = 7,
+       .list = "check_lotto_draw",
+       .cache = "powerball_data_info.json",
+       .row_height = 60,
+       .every_row = true},
+      {.logo = "btn_keno",
+       .draw_type = 7,
+       .marks = {80, 6, 40, 57, 5, 53, 68, 14, 21, 63},
+       .marked_tap = 40,
+       .unmarked_tap = 41,
+       .list = "check_keno_draw",
+       .cache = "keno_data_info.json",
+       .row_height = 80,
+       .every_row = false},
+  };
+  constexpr int kSlowDrags = 26, kFlicks = 16;
+  Script s;
+  s.enter();
+  for (const Case& c : cases) {
+    const std::string p = c.logo;
+    s.tap(c.logo);
+    for (int n : c.marks) s.tap_balls({n});
+    s.dump(p + "marked").tap("btn_check") << "wait 25";
+    s.dump(p + "fade25") << "wait 50";
+    s.dump(p + "fade75") << "wait 50";
+    s.dump(p + "fade125") << "wait 50";
+    s.dump(p + "shown");
+    s.tap_balls({c.marked_tap, c.unmarked_tap}) << "wait 50";
+    s.dump(p + "tapped");
+    const int steps = c.every_row ? kSlowDrags : kFlicks;
+    for (int k = 0; k < steps; ++k) {
+      // Each waits for the list to coast to a stop.
+      if (c.every_row) {
+        s << "drag 160,400 160,200 2000"
+          << "wait 1500";
+      } else {
+        s << "drag 160,410 160,110 50"
+          << "wait 3500";
+      }
+      s.dump(p + "scrolled" + std::to_string(k));
+    }
+    s.tap("list_btn_back") << "wait 50";
+    s.dump(p + "closed").tap("btn_check") << "wait 200";
+    s.dump(p + "again").tap("list_btn_back") << "wait 50";
+  }
+  auto r = run(s);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logo);
+    const std::string p = c.logo;
+    const json draws = read_json(r.documents / c.cache);
+    ASSERT_GT(draws.size(), 100u);
+    auto number_of = [&](size_t i) {
+      return "Draw Number:" + draws[i]["draw_no"].get<std::string>();
+    };
+    std::map<std::string, size_t> index_of;  // a row's place in the file, by what it shows
+    for (size_t i = 0; i < draws.size(); ++i) index_of[number_of(i)] = i;
+    ASSERT_EQ(index_of.size(), draws.size()) << "draw numbers name the rows";
+
+    std::vector<int> marks = c.marks;
+    std::sort(marks.begin(), marks.end());
+    const json& before = r.dump(s.at(p + "marked"));
+    ASSERT_EQ(marked_pad(before), marks);
+
+    // The fade: the list climbs from clear to opaque over 150 ms; its rows come after it.
+    std::vector<double> fade;
+    for (const char* when : {"fade25", "fade75", "fade125", "shown"}) {
+      const json& d = r.dump(s.at(p + when));
+      EXPECT_EQ(overlay(d), c.list) << when;
+      fade.push_back(overlay_alpha(d));
+    }
+    EXPECT_GT(fade[0], 0);
+    EXPECT_LT(fade[0], fade[1]);
+    EXPECT_LT(fade[1], fade[2]);
+    EXPECT_LT(fade[2], 1);
+    EXPECT_EQ(fade[3], 1);
+    EXPECT_TRUE(list_support::list_rows(r.dump(s.at(p + "fade125"))).empty());
+
+    // Newest first from the cache's first record; only the rows in view are built.
+    const json& shown = r.dump(s.at(p + "shown"));
+    const auto top = list_support::list_rows(shown);
+    const json& table = list_support::draw_list(shown);
+    // The rows in view, one cut by each edge and a spare one beyond each.
+    const size_t in_view = static_cast<size_t>(table["h"].get<double>() / c.row_height) + 4;
+    ASSERT_GE(top.size(), 3u);
+    EXPECT_LE(top.size(), in_view);
+    size_t lit_balls = 0;
+    for (size_t i = 0; i < top.size(); ++i) {
+      EXPECT_EQ(top[i].number, number_of(i));
+      EXPECT_EQ(top[i].date, "Draw Date:" + draws[i]["draw_date"].get<std::string>());
+      expect_lights(top[i], c.draw_type, draws[i], c.marks);
+      lit_balls += list_support::lit(top[i]).size();
+    }
+    EXPECT_GT(lit_balls, 0u) << "choose marks that the first draws hold";
+
+    // Modal: the taps on the pad below changed neither its marks nor the list.
+    const json& tapped = r.dump(s.at(p + "tapped"));
+    EXPECT_EQ(overlay(tapped), c.list);
+    EXPECT_EQ(marked_pad(tapped), marks);
+    EXPECT_EQ(alert(tapped), std::nullopt);
+    const auto still = list_support::list_rows(tapped);
+    ASSERT_EQ(still.size(), top.size());
+    for (size_t i = 0; i < top.size(); ++i) {
+      EXPECT_EQ(still[i].number, top[i].number);
+      EXPECT_EQ(list_support::lit(still[i]), list_support::lit(top[i]));
+    }
+
+    // Scrolled: the rows built on the way down are the file's, in its order, and light as
+    // the oracle says; the oldest draw is reached at the bottom.
+    const int steps = c.every_row ? kSlowDrags : kFlicks;
+    std::set<std::string> seen;
+    for (const auto& row : top) seen.insert(row.number);
+    for (int k = 0; k < steps; ++k) {
+      const auto rows = list_support::list_rows(r.dump(s.at(p + "scrolled" + std::to_string(k))));
+      ASSERT_FALSE(rows.empty()) << k;
+      EXPECT_LE(rows.size(), in_view) << k;
+      ASSERT_TRUE(index_of.count(rows.front().number)) << rows.front().number;
+      const size_t first = index_of[rows.front().number];
+      for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_LT(first + i, draws.size());
+        EXPECT_EQ(rows[i].number, number_of(first + i)) << k;
+        expect_lights(rows[i], c.draw_type, draws[first + i], c.marks);
+        seen.insert(rows[i].number);
+      }
+    }
+    const auto far = list_support::list_rows(r.dump(s.at(p + "scrolled0")));
+    EXPECT_GT(index_of.at(far.back().number), c.every_row ? 3 : 2 * in_view)
+        << "the first scroll moved the list";
+    const auto bottom_rows =
+        list_support::list_rows(r.dump(s.at(p + "scrolled" + std::to_string(steps - 1))));
+    EXPECT_EQ(bottom_rows.back().number, number_of(draws.size() - 1));
+    if (c.every_row) {
+      EXPECT_EQ(seen.size(), draws.size()) << "one row per draw, none skipped";
+    }
+
+    // Closed with the back button: the same marks. Opened again: the same rows and lights,
+    // from the top.
+    const json& closed = r.dump(s.at(p + "closed"));
+    EXPECT_EQ(overlay(closed), std::nullopt);
+    EXPECT_EQ(closed["scene"], "scr_checking_draw");
+    EXPECT_EQ(marked_pad(closed), marks);
+    const json& again = r.dump(s.at(p + "again"));
+    EXPECT_EQ(overlay(again), c.list);
+    const auto second = list_support::list_rows(again);
+    ASSERT_EQ(second.size(), top.size());
+    for (size_t i = 0; i < top.size(); ++i) {
+      EXPECT_EQ(second[i].number, top[i].number);
+      EXPECT_EQ(list_support::lit(second[i]), list_support::lit(top[i]));
+    }
+  }
+}
+
+TEST(CheckListOverChecking, ASavedSetStandsAtTheBottomOfTheFavouritesOnTheNextVisit) {
+  const fs::path documents = list_support::documents_with(
+      {{4, {10, 14, 16, 17, 19, 27}}, {7, {6, 12, 14, 20, 33, 40, 51, 52, 53, 57}}});
+  const std::vector<int> oz = {45, 7, 19, 1, 33, 2, 28};
+  Script s;
+  s << "wait 3100"
+    << "tap name=tab#5"
+    << "wait 100";
+  s.dump("fav_before");
+  s << "tap name=tab#3"
+    << "wait 20";
+  s.tap("btn_ozlotto");
+  for (int n : oz) s.tap_balls({n});
+  s.tap("btn_save").close_alert();
+  s.tap("btn_keno").tap_balls({80, 3, 61, 17, 9, 44, 72, 25, 38, 50}).tap("btn_save").close_alert();
+  s.tap("btn_powerball").tap_balls({40, 3}).tap("btn_save").close_alert();  // a short set
+  s.tap("btn_supper66").tap("btn_lucky") << "wait 700";
+  s.dump("super66").tap("btn_save").close_alert();
+  s << "tap name=tab#5"
+    << "wait 100";
+  s.dump("fav_after");
+  // The saved Oz Lotto set checks its own numbers.
+  s.tap("btn_fav_check#3") << "wait 200";
+  s.dump("oz_list");
+  auto r = run(s, {}, documents);
+
+  using S = std::vector<std::string>;
+  const S lotto = {"10", "14", "16", "17", "19", "27"};
+  const S keno_before = {"6", "12", "14", "20", "33", "40", "51", "52", "53", "57"};
+  EXPECT_EQ(list_support::fav_numbers(r.dump(s.at("fav_before"))),
+            (std::vector<S>{lotto, keno_before}));
+
+  S digits;
+  for (int row = 1; row <= 6; ++row)
+    for (const json* b : digit_row(r.dump(s.at("super66")), row))
+      if (marked(*b)) digits.push_back(std::to_string(id_of(*b)));
+  ASSERT_EQ(digits.size(), 6u);
+
+  const auto rows = list_support::fav_rows(r.dump(s.at("fav_after")));
+  const std::vector<std::pair<std::string, S>> expected = {
+      {"logo/satlotto.png", lotto},
+      {"logo/keno.png", keno_before},
+      {"logo/ozlotto.png", {"1", "2", "7", "19", "28", "33", "45"}},
+      {"logo/keno.png", {"3", "9", "17", "25", "38", "44", "50", "61", "72", "80"}},
+      {"logo/powerball.png", {"3", "40"}},
+      {"logo/super66.png", digits},  // first digit first
+  };
+  ASSERT_EQ(rows.size(), expected.size());
+  for (size_t k = 0; k < rows.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(rows[k].logo, expected[k].first);
+    EXPECT_EQ(rows[k].numbers, expected[k].second);
+    for (size_t i = 0; i < rows[k].fields.size(); ++i)
+      EXPECT_EQ(rows[k].fields[i], "no" + std::to_string(i + 1));
+  }
+
+  const json& oz_list = r.dump(s.at("oz_list"));
+  EXPECT_EQ(overlay(oz_list), "check_fav_lotto_draw");
+  const json draws = read_json(r.documents / "ozlotto_data_info.json");
+  const auto list = list_support::list_rows(oz_list);
+  ASSERT_GE(list.size(), 3u);
+  for (size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i].number, "Draw Number:" + draws[i]["draw_no"].get<std::string>());
+    expect_lights(list[i], 3, draws[i], oz);
+  }
+  fs::remove_all(documents);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/screens/check_oracle.hpp"
+#include "tests/screens/list_support.hpp"
 #include "tests/support/app_runner.hpp"
 #include "tests/support/dump_query.hpp"
 #include "tests/support/paths.hpp"
@@ -23,49 +24,21 @@
 namespace {
 
 namespace fs = std::filesystem;
+using list_support::documents_with;
+using list_support::draw_list;
+using list_support::Fav;
+using list_support::fav_numbers;
+using list_support::fav_rows;
+using list_support::FavRow;
+using list_support::list_rows;
+using list_support::ListBall;
+using list_support::ListRow;
+using list_support::lit;
+using list_support::only;
 using nlohmann::json;
 using testing_support::dump_named;
 using testing_support::dump_overlay_layer;
 using testing_support::dump_scene_layer;
-
-// A saved set: its game and the values of no1 onward (nullopt: an empty column).
-struct Fav {
-  int draw_type;
-  std::vector<std::optional<int>> numbers;
-};
-
-void exec(sqlite3* db, const std::string& sql) {
-  char* error = nullptr;
-  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-      << (error ? error : "") << "\n"
-      << sql;
-}
-
-// A documents folder holding the shipped (empty) favourites database with these sets, in this
-// order, and `extra_sql` run after them (a trigger, say).
-fs::path documents_with(const std::vector<Fav>& favs, const std::string& extra_sql = {}) {
-  const fs::path dir = testing_support::make_temp_dir("lumbora-fav");
-  fs::copy_file(testing_support::resource_dir() / "db.sqlite", dir / "db.sqlite");
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open((dir / "db.sqlite").c_str(), &db), SQLITE_OK);
-  for (const Fav& fav : favs) {
-    sqlite3_stmt* stmt = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db,
-                                 "insert into draw (draw_type, no1, no2, no3, no4, no5, no6, no7, "
-                                 "no8, no9, no10) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
-                                 -1, &stmt, nullptr),
-              SQLITE_OK);
-    sqlite3_bind_int(stmt, 1, fav.draw_type);
-    for (size_t i = 0; i < fav.numbers.size(); ++i) {
-      if (fav.numbers[i]) sqlite3_bind_int(stmt, static_cast<int>(i) + 2, *fav.numbers[i]);
-    }
-    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
-    sqlite3_finalize(stmt);
-  }
-  if (!extra_sql.empty()) exec(db, extra_sql);
-  sqlite3_close(db);
-  return dir;
-}
 
 // The rows of the table `draw` after a run: draw_type and the filled numbers, in draw_no order.
 std::vector<std::vector<int>> stored_sets(const fs::path& documents) {
@@ -116,80 +89,6 @@ testing_support::AppRun run(const std::string& script, const fs::path& documents
 constexpr const char* kToFavourites = "wait 3100\ntap name=tab#5\nwait 100\n";
 // Away to the Last Draw tab and back.
 constexpr const char* kRevisit = "tap name=tab#1\nwait 100\ntap name=tab#5\nwait 100\n";
-
-// ---- Reading the favourites list out of a dump.
-
-const json& only(const std::vector<const json*>& nodes, std::string_view what) {
-  if (nodes.size() != 1) throw std::runtime_error("expected one " + std::string(what));
-  return *nodes.front();
-}
-
-struct FavRow {
-  std::string logo;
-  std::vector<std::string> fields, numbers;  // the balls' ids and texts
-  const json* node;
-};
-
-std::vector<FavRow> fav_rows(const json& dump) {
-  std::vector<FavRow> rows;
-  const json& list = only(dump_named(dump_scene_layer(dump), "list_fav"), "list_fav");
-  for (const json* row : dump_named(list, "row")) {
-    FavRow r{testing_support::dump_image_in(only(dump_named(*row, "logo"), "logo")), {}, {}, row};
-    for (const json* ball : dump_named(*row, "ball")) {
-      r.fields.push_back((*ball)["id"]);
-      r.numbers.push_back(testing_support::dump_texts_under(*ball).at(0));
-    }
-    rows.push_back(std::move(r));
-  }
-  return rows;
-}
-
-std::vector<std::vector<std::string>> fav_numbers(const json& dump) {
-  std::vector<std::vector<std::string>> out;
-  for (const FavRow& row : fav_rows(dump)) out.push_back(row.numbers);
-  return out;
-}
-
-// ---- Reading a check list out of a dump.
-
-struct ListBall {
-  std::string field, text, image;
-  double picture, number;  // opacities
-};
-struct ListRow {
-  std::string number, date;
-  std::vector<ListBall> balls;
-};
-
-const json& draw_list(const json& dump) {
-  return only(dump_named(dump_overlay_layer(dump), "tb_drawlist"), "tb_drawlist");
-}
-
-std::vector<ListRow> list_rows(const json& dump) {
-  std::vector<ListRow> rows;
-  for (const json* row : dump_named(draw_list(dump), "row")) {
-    ListRow r;
-    r.number = only(dump_named(*row, "draw_number"), "draw_number")["text"];
-    r.date = only(dump_named(*row, "draw_date"), "draw_date")["text"];
-    for (const json* ball : dump_named(*row, "ball")) {
-      const json& picture = (*ball)["children"].at(0);
-      const json& number = (*ball)["children"].at(1);
-      r.balls.push_back({(*ball)["id"], number["text"], picture["image"],
-                         picture["alpha"].get<double>(), number["alpha"].get<double>()});
-    }
-    rows.push_back(std::move(r));
-  }
-  return rows;
-}
-
-// The fields of a row whose numbers are fully opaque.
-std::vector<std::string> lit(const ListRow& row) {
-  std::vector<std::string> out;
-  for (const ListBall& b : row.balls) {
-    if (b.number == 1) out.push_back(b.field);
-  }
-  return out;
-}
 
 using Fields = std::vector<std::string>;
 
@@ -385,10 +284,6 @@ TEST(CheckListLights, AWholeSeedFileLightsAsAnIndependentOracleSays) {
 
 // ---- The favourites screen.
 
-const json& named_one(const json& root, std::string_view name) {
-  return only(dump_named(root, name), name);
-}
-
 double bottom(const json& node) {
   return node["y"].get<double>() + node["h"].get<double>();
 }
@@ -401,8 +296,8 @@ TEST(FavouritesScreen, AnEmptyStoreShowsTheBannerAndAnEmptyList) {
   auto result = run(std::string(kToFavourites) + "dump fav.json\nquit\n", docs);
   const json& dump = result.dump(0);
   EXPECT_EQ(dump["scene"], "scr_favourite");
-  EXPECT_EQ(named_one(dump_scene_layer(dump), "banner_gold")["image"], "button/banner_gold.png");
-  EXPECT_EQ(named_one(dump_scene_layer(dump), "title")["text"], "My Favourite");
+  EXPECT_EQ(only(dump_scene_layer(dump), "banner_gold")["image"], "button/banner_gold.png");
+  EXPECT_EQ(only(dump_scene_layer(dump), "title")["text"], "My Favourite");
   EXPECT_TRUE(fav_rows(dump).empty());
   fs::remove_all(docs);
 }
@@ -446,13 +341,13 @@ TEST(FavouritesScreen, ShowsEverySetInSavingOrderInEachLanguage) {
             docs, {"--language", language.language, "--device", "iphone4"});
     const json& dump = result.dump(0);
     const json& scene = dump_scene_layer(dump);
-    const json& banner = named_one(scene, "banner_gold");
-    const json& title = named_one(scene, "title");
+    const json& banner = only(scene, "banner_gold");
+    const json& title = only(scene, "title");
     EXPECT_EQ(title["text"], language.title);
     EXPECT_GE(title["x"].get<double>(), banner["x"].get<double>());
     EXPECT_LE(right(title), right(banner));
     EXPECT_GE(banner["y"].get<double>(), 50);  // clear of the advertising banner
-    const json& list = named_one(scene, "list_fav");
+    const json& list = only(scene, "list_fav");
     EXPECT_GE(list["y"].get<double>(), bottom(banner));
     EXPECT_LE(bottom(list), 480 - 50);  // clear of the tab bar
 
@@ -465,8 +360,8 @@ TEST(FavouritesScreen, ShowsEverySetInSavingOrderInEachLanguage) {
       for (size_t i = 0; i < rows[k].fields.size(); ++i)
         EXPECT_EQ(rows[k].fields[i], "no" + std::to_string(i + 1));
       // Check above delete at the right, clear of the balls.
-      const json& check = named_one(*rows[k].node, "btn_fav_check");
-      const json& del = named_one(*rows[k].node, "btn_fav_delete");
+      const json& check = only(*rows[k].node, "btn_fav_check");
+      const json& del = only(*rows[k].node, "btn_fav_delete");
       EXPECT_EQ(check["x"], del["x"]);
       EXPECT_LE(bottom(check), del["y"].get<double>());
       EXPECT_LE(right(del), 320);
@@ -486,7 +381,7 @@ TEST(FavouritesScreen, ShowsEverySetInSavingOrderInEachLanguage) {
     // The list opened from the first set: its labels in the language, the English back button.
     const json& opened = result.dump(1);
     EXPECT_EQ(opened["overlay"], "check_fav_lotto_draw");
-    EXPECT_EQ(named_one(dump_overlay_layer(opened), "list_btn_back")["children"].at(0)["image"],
+    EXPECT_EQ(only(dump_overlay_layer(opened), "list_btn_back")["children"].at(0)["image"],
               "button/btn_back_en.png");
     EXPECT_EQ(draw_list(opened)["h"], 370);
     const auto list_top = list_rows(opened);
