@@ -133,13 +133,36 @@ std::optional<std::string> read_text(od::value value, bool& ok) {
   return std::nullopt;
 }
 
+// A draw's number field: the plain strings a feed sends are read without making a Number.
+NumberField read_number_field(od::value value, bool& ok) {
+  od::json_type type;
+  if (value.type().get(type)) return ok = false, NumberField();
+  if (type == od::json_type::string) {
+    std::string_view s;
+    if (value.get_string().get(s)) return ok = false, NumberField();
+    return NumberField::from_string(s);
+  }
+  return NumberField(read_number(value, ok));
+}
+
+DateField read_date(od::value value, bool& ok) {
+  od::json_type type;
+  if (value.type().get(type)) return ok = false, DateField();
+  if (type == od::json_type::string) {
+    std::string_view s;
+    if (value.get_string().get(s)) return ok = false, DateField();
+    return DateField(s);
+  }
+  return DateField(read_text(value, ok));
+}
+
 // Fills one record from one object's field; false when the field's value is not valid JSON.
 bool read_field(DrawRecord& r, std::string_view key, od::value value) {
   bool ok = true;
   if (key == "draw_date") {
-    r.draw_date = read_text(value, ok);
+    r.draw_date = read_date(value, ok);
   } else if (auto* slot = number_slot(r, key)) {
-    *slot = read_number(value, ok);
+    *slot = read_number_field(value, ok);
   } else {
     ok = consume(value);
   }
@@ -178,8 +201,10 @@ bool read_field(HotNumberRecord& r, std::string_view key, od::value value) {
 
 // On-Demand trusts its caller not to nest deeper than the parser allows (it asserts, or worse);
 // a feed record is two levels deep, so anything nested past kMaxDepth is refused up front.
+// Also counts the objects directly inside the outer array, so that a list is made at its size.
 constexpr int kMaxDepth = 64;
-bool nesting_within_limit(std::string_view body) {
+bool nesting_within_limit(std::string_view body, size_t& records) {
+  records = 0;
   int depth = 0;
   bool in_string = false, escaped = false;
   for (char c : body) {
@@ -194,6 +219,7 @@ bool nesting_within_limit(std::string_view body) {
       in_string = true;
     } else if (c == '[' || c == '{') {
       if (++depth > kMaxDepth) return false;
+      if (depth == 2 && c == '{') ++records;
     } else if (c == ']' || c == '}') {
       --depth;
     }
@@ -203,7 +229,8 @@ bool nesting_within_limit(std::string_view body) {
 
 template <class Record>
 std::optional<std::vector<Record>> decode(std::string_view body) {
-  if (!nesting_within_limit(body)) return std::nullopt;
+  size_t count = 0;
+  if (!nesting_within_limit(body, count)) return std::nullopt;
   // One parser per thread: decoding stays a pure function that any thread may call.
   thread_local od::parser parser;
   simdjson::padded_string padded(body);
@@ -212,6 +239,7 @@ std::optional<std::vector<Record>> decode(std::string_view body) {
   od::array array;
   if (doc.get_array().get(array)) return std::nullopt;
   std::vector<Record> records;
+  records.reserve(count);
   for (auto element : array) {
     od::object object;
     if (element.get_object().get(object)) return std::nullopt;
@@ -247,7 +275,7 @@ bool carries_shown_field(const HotNumberRecord& r) {
   return r.numbers || r.total;
 }
 
-const std::optional<Number>* DrawRecord::number_field(std::string_view field) const {
+const NumberField* DrawRecord::number_field(std::string_view field) const {
   return number_slot(*this, field);
 }
 

@@ -42,7 +42,7 @@ TEST(DecodeDraws, NumbersKeepTheirTextAndCompareByValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field));
-    const std::optional<data::Number>* n = d.number_field(c.field);
+    const data::NumberField* n = d.number_field(c.field);
     ASSERT_NE(n, nullptr);
     ASSERT_EQ(n->has_value(), c.text.has_value());
     if (!c.text) continue;
