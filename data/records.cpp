@@ -15,27 +15,72 @@ namespace {
 // The number field of a record by its feed name, for reading and for filling.
 template <class R>
 auto number_slot(R& r, std::string_view field) -> decltype(&r.draw_no) {
+  // "1" to "20": no sign, no leading zero, nothing after.
   auto index = [&](std::string_view prefix, size_t count) -> int {
-    if (!field.starts_with(prefix)) return -1;
-    std::string_view digits = field.substr(prefix.size());
-    if (digits.empty() || digits.front() == '0') return -1;
+    if (field.size() <= prefix.size() || field.size() > prefix.size() + 2 ||
+        !field.starts_with(prefix))
+      return -1;
     int n = 0;
-    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (ec != std::errc() || ptr != digits.data() + digits.size()) return -1;
-    return n >= 1 && static_cast<size_t>(n) <= count ? n - 1 : -1;
+    for (char c : field.substr(prefix.size())) {
+      if (c < '0' || c > '9' || (n == 0 && c == '0')) return -1;
+      n = n * 10 + (c - '0');
+    }
+    return static_cast<size_t>(n) <= count ? n - 1 : -1;
   };
+  if (field.starts_with("no")) {
+    const int i = index("no", r.no.size());
+    return i >= 0 ? &r.no[static_cast<size_t>(i)] : nullptr;
+  }
   if (field == "draw_no") return &r.draw_no;
   if (int i = index("supps", r.supps.size()); i >= 0) return &r.supps[static_cast<size_t>(i)];
-  if (int i = index("no", r.no.size()); i >= 0) return &r.no[static_cast<size_t>(i)];
   return nullptr;
+}
+
+// A JSON string without escapes (as the feed's are) is read straight from the input: the
+// text between its quotes. False for one with escapes, which the parser must unescape.
+bool plain_string(std::string_view token, std::string_view& text) {
+  if (token.empty() || token.front() != '"') return false;
+  size_t end = 1;
+  while (end < token.size() && token[end] != '"' && token[end] != '\\') ++end;
+  if (end == token.size() || token[end] != '"') return false;
+  text = token.substr(1, end - 1);
+  return true;
+}
+
+// Either way the value is consumed, so that the parser checks what follows it.
+bool read_string(od::value& value, std::string_view& text) {
+  if (plain_string(value.raw_json_token(), text)) {
+    od::raw_json_string raw;
+    return !value.get_raw_json_string().get(raw);
+  }
+  return !value.get_string().get(text);
+}
+
+// The same for a key: the parser has found its closing quote, so the scan stops there.
+bool read_key(od::field& field, std::string_view& key) {
+  const char* raw = field.key().raw();
+  size_t end = 0;
+  while (end < 32 && raw[end] != '"' && raw[end] != '\\') ++end;
+  if (end < 32 && raw[end] == '"') {
+    key = std::string_view(raw, end);
+    return true;
+  }
+  return !field.unescaped_key().get(key);
 }
 
 // On-Demand reads lazily: a value that is skipped is checked only for its structure. Walking
 // every value we do not keep makes a body decode only when it is valid JSON throughout, so
 // nothing invalid ever reaches a cache file.
-bool consume(od::value value) {
+// Nested values are walked by recursion, so an array or object nested past kMaxDepth (counted
+// from the outer array; a record is two levels deep, its fields' values three) is refused
+// rather than followed.
+constexpr int kMaxDepth = 64;
+constexpr int kFieldDepth = 3;
+bool consume(od::value value, int depth = kFieldDepth) {
   od::json_type type;
   if (value.type().get(type)) return false;
+  if ((type == od::json_type::object || type == od::json_type::array) && depth > kMaxDepth)
+    return false;
   switch (type) {
     case od::json_type::object: {
       od::object object;
@@ -43,7 +88,8 @@ bool consume(od::value value) {
       for (auto field : object) {
         std::string_view key;
         od::value inner;
-        if (field.unescaped_key().get(key) || field.value().get(inner) || !consume(inner))
+        if (field.unescaped_key().get(key) || field.value().get(inner) ||
+            !consume(inner, depth + 1))
           return false;
       }
       return true;
@@ -53,7 +99,7 @@ bool consume(od::value value) {
       if (value.get_array().get(array)) return false;
       for (auto element : array) {
         od::value inner;
-        if (element.get(inner) || !consume(inner)) return false;
+        if (element.get(inner) || !consume(inner, depth + 1)) return false;
       }
       return true;
     }
@@ -139,7 +185,7 @@ NumberField read_number_field(od::value value, bool& ok) {
   if (value.type().get(type)) return ok = false, NumberField();
   if (type == od::json_type::string) {
     std::string_view s;
-    if (value.get_string().get(s)) return ok = false, NumberField();
+    if (!read_string(value, s)) return ok = false, NumberField();
     return NumberField::from_string(s);
   }
   return NumberField(read_number(value, ok));
@@ -150,7 +196,7 @@ DateField read_date(od::value value, bool& ok) {
   if (value.type().get(type)) return ok = false, DateField();
   if (type == od::json_type::string) {
     std::string_view s;
-    if (value.get_string().get(s)) return ok = false, DateField();
+    if (!read_string(value, s)) return ok = false, DateField();
     return DateField(s);
   }
   return DateField(read_text(value, ok));
@@ -199,38 +245,8 @@ bool read_field(HotNumberRecord& r, std::string_view key, od::value value) {
   return ok;
 }
 
-// On-Demand trusts its caller not to nest deeper than the parser allows (it asserts, or worse);
-// a feed record is two levels deep, so anything nested past kMaxDepth is refused up front.
-// Also counts the objects directly inside the outer array, so that a list is made at its size.
-constexpr int kMaxDepth = 64;
-bool nesting_within_limit(std::string_view body, size_t& records) {
-  records = 0;
-  int depth = 0;
-  bool in_string = false, escaped = false;
-  for (char c : body) {
-    if (in_string) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth) return false;
-      if (depth == 2 && c == '{') ++records;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
-
 template <class Record>
 std::optional<std::vector<Record>> decode(std::string_view body) {
-  size_t count = 0;
-  if (!nesting_within_limit(body, count)) return std::nullopt;
   // One parser per thread: decoding stays a pure function that any thread may call.
   thread_local od::parser parser;
   simdjson::padded_string padded(body);
@@ -238,17 +254,20 @@ std::optional<std::vector<Record>> decode(std::string_view body) {
   if (parser.iterate(padded).get(doc)) return std::nullopt;
   od::array array;
   if (doc.get_array().get(array)) return std::nullopt;
+  // The list is made at its size: counting skips through the parser's index of the body.
+  size_t count = 0;
+  if (array.count_elements().get(count)) return std::nullopt;
   std::vector<Record> records;
   records.reserve(count);
   for (auto element : array) {
     od::object object;
     if (element.get_object().get(object)) return std::nullopt;
     Record record;
-    for (auto field : object) {
+    for (auto result : object) {
+      od::field field;
       std::string_view key;
-      od::value value;
-      if (field.unescaped_key().get(key) || field.value().get(value)) return std::nullopt;
-      if (!read_field(record, key, value)) return std::nullopt;
+      if (std::move(result).get(field) || !read_key(field, key)) return std::nullopt;
+      if (!read_field(record, key, field.value())) return std::nullopt;
     }
     // A record the screens would show as blank must not replace good data.
     if (!carries_shown_field(record)) return std::nullopt;
