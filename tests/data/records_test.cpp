@@ -100,6 +100,12 @@ TEST(Decode, AnythingButANonEmptyArrayOfObjectsGivesNothing) {
   // Nesting far deeper than any record: refused, not a crash.
   const std::string deep = "[{\"x\":" + std::string(5000, '[') + std::string(5000, ']') + "}]";
   EXPECT_FALSE(decode_draws(deep));
+  // The limit: 64 levels of arrays and objects, the outer array and the record counted.
+  auto nested = [](size_t levels) {
+    return "[{\"no1\":1,\"x\":" + std::string(levels, '[') + std::string(levels, ']') + "}]";
+  };
+  EXPECT_TRUE(decode_draws(nested(62)));
+  EXPECT_FALSE(decode_draws(nested(63)));
 }
 
 TEST(Decode, ObjectsWithOtherFieldsStillDecode) {
