@@ -1,6 +1,7 @@
 #include "data/feed_client.hpp"
 
 #include <cassert>
+#include <future>
 
 #include "data/catalogue.hpp"
 #include "engine/core/log.hpp"
@@ -59,18 +60,23 @@ struct SavedAnswer {
 };
 
 // Decoding a megabyte of draws and writing it to disk are no work for the main thread: the
-// worker does both (an answer that does not decode leaves the cache as it was), and the
-// completion only puts the list in its store.
+// worker does both, the writing (to a temporary file, flushed) beside the decoding, and puts
+// the file in place only for an answer that decodes. The completion only puts the list in its
+// store.
 template <class List>
 engine::HttpClient::WorkerStep save_on_worker(std::filesystem::path cache,
                                               std::optional<List> (*decode)(std::string_view)) {
-  return
-      [cache = std::move(cache), decode](const engine::HttpResponse& r) -> std::shared_ptr<void> {
-        auto answer = std::make_shared<SavedAnswer<List>>();
-        if (r.status >= 200 && r.status <= 299) answer->list = decode(r.body);
-        if (answer->list) answer->written = engine::replace_file_atomically(cache, r.body);
-        return answer;
-      };
+  return [cache = std::move(cache),
+          decode](const engine::HttpResponse& r) -> std::shared_ptr<void> {
+    auto answer = std::make_shared<SavedAnswer<List>>();
+    if (r.status < 200 || r.status > 299) return answer;
+    auto writing = std::async(
+        std::launch::async, [&cache, &r] { return engine::FileReplacement::write(cache, r.body); });
+    answer->list = decode(r.body);
+    engine::FileReplacement written = writing.get();
+    if (answer->list) answer->written = written.commit();
+    return answer;
+  };
 }
 
 }  // namespace

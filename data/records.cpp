@@ -47,16 +47,8 @@ bool plain_string(std::string_view token, std::string_view& text) {
   return true;
 }
 
-// Either way the value is consumed, so that the parser checks what follows it.
-bool read_string(od::value& value, std::string_view& text) {
-  if (plain_string(value.raw_json_token(), text)) {
-    od::raw_json_string raw;
-    return !value.get_raw_json_string().get(raw);
-  }
-  return !value.get_string().get(text);
-}
-
-// The same for a key: the parser has found its closing quote, so the scan stops there.
+// A key is read in place the same way; the parser has found its closing quote, so the scan
+// stops there.
 bool read_key(od::field& field, std::string_view& key) {
   const char* raw = field.key().raw();
   size_t end = 0;
@@ -180,25 +172,30 @@ std::optional<std::string> read_text(od::value value, bool& ok) {
 }
 
 // A draw's number field: the plain strings a feed sends are read without making a Number.
+// The common case first: a string without escapes, taken from the input as it stands (and
+// consumed, so that the parser checks what follows it). False for any other value.
+bool take_plain_string(od::value& value, std::string_view& text, bool& ok) {
+  if (!plain_string(value.raw_json_token(), text)) return false;
+  od::raw_json_string raw;
+  if (value.get_raw_json_string().get(raw)) ok = false;
+  return true;
+}
+
 NumberField read_number_field(od::value value, bool& ok) {
+  std::string_view s;
+  if (take_plain_string(value, s, ok)) return NumberField::from_string(s);
   od::json_type type;
   if (value.type().get(type)) return ok = false, NumberField();
   if (type == od::json_type::string) {
-    std::string_view s;
-    if (!read_string(value, s)) return ok = false, NumberField();
+    if (value.get_string().get(s)) return ok = false, NumberField();
     return NumberField::from_string(s);
   }
   return NumberField(read_number(value, ok));
 }
 
 DateField read_date(od::value value, bool& ok) {
-  od::json_type type;
-  if (value.type().get(type)) return ok = false, DateField();
-  if (type == od::json_type::string) {
-    std::string_view s;
-    if (!read_string(value, s)) return ok = false, DateField();
-    return DateField(s);
-  }
+  std::string_view s;
+  if (take_plain_string(value, s, ok)) return DateField(s);
   return DateField(read_text(value, ok));
 }
 
@@ -262,7 +259,7 @@ std::optional<std::vector<Record>> decode(std::string_view body) {
   for (auto element : array) {
     od::object object;
     if (element.get_object().get(object)) return std::nullopt;
-    Record record;
+    Record& record = records.emplace_back();
     for (auto result : object) {
       od::field field;
       std::string_view key;
@@ -271,7 +268,6 @@ std::optional<std::vector<Record>> decode(std::string_view body) {
     }
     // A record the screens would show as blank must not replace good data.
     if (!carries_shown_field(record)) return std::nullopt;
-    records.push_back(std::move(record));
   }
   // Anything after the array (a second value, stray bytes) makes the body invalid.
   const char* rest = nullptr;
