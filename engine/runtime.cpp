@@ -17,6 +17,7 @@
 #include "engine/core/log.hpp"
 #include "engine/driver/dump.hpp"
 #include "engine/driver/script.hpp"
+#include "engine/render/font.hpp"
 #include "engine/time/particles.hpp"
 
 namespace engine {
@@ -73,6 +74,8 @@ Runtime::Runtime(const Options& options)
   // process-wide hooks (the default owner, rt()) from the first.
   if (g_runtime) throw std::logic_error("only one Runtime at a time");
   g_runtime = this;
+  // Beside the window, the start-up steps and the first scene, until the first text needs it.
+  render::start_finding_font_face();
   scene_layer_ = &stage_.add<Group>();
   overlay_layer_ = &stage_.add<Group>();
   top_layer_ = &stage_.add<Group>();

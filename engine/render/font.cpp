@@ -4,6 +4,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <future>
+#include <mutex>
 #include <string_view>
 
 #include "engine/core/log.hpp"
@@ -92,10 +94,21 @@ FontCache& cache() {
   return c;
 }
 
+std::shared_future<FontFace>& lookup() {
+  static std::shared_future<FontFace> found;
+  return found;
+}
+
 }  // namespace
 
+void start_finding_font_face() {
+  static std::once_flag once;
+  std::call_once(once, [] { lookup() = std::async(std::launch::async, find_face).share(); });
+}
+
 const FontFace& app_font_face() {
-  static const FontFace face = find_face();
+  start_finding_font_face();
+  static const FontFace face = lookup().get();
   return face;
 }
 

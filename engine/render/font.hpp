@@ -15,7 +15,11 @@ struct FontFace {
   bool synthetic_bold = false;  // only a regular weight is installed
 };
 
-// The face in use; empty `file` when none could be found (logged once).
+// Starts looking for the face on a thread of its own: fontconfig's start (its configuration
+// and caches, some milliseconds) then runs beside the rest of start-up. Idempotent.
+void start_finding_font_face();
+// The face in use (waiting for the search if it is still running); empty `file` when none
+// could be found (logged once).
 const FontFace& app_font_face();
 
 constexpr int kMaxFontPixels = 1000;
