@@ -7,12 +7,14 @@ namespace engine::render {
 
 // The app's one face: "Droid Sans" bold when it is really installed and has Chinese glyphs,
 // else Noto Sans CJK TC Bold, which covers Latin, Traditional and Simplified Chinese. Found
-// through fontconfig once.
+// through fontconfig once, and remembered for the next start in the user's cache folder
+// ($XDG_CACHE_HOME, else ~/.cache: lumbora/font-face) while its file stays as it was.
 struct FontFace {
   std::string file;
   int index = 0;
   std::string family;
   bool synthetic_bold = false;  // only a regular weight is installed
+  bool operator==(const FontFace&) const = default;
 };
 
 // Starts looking for the face on a thread of its own: fontconfig's start (its configuration
