@@ -242,11 +242,12 @@ bool read_field(HotNumberRecord& r, std::string_view key, od::value value) {
   return ok;
 }
 
+static_assert(kDecodePadding >= simdjson::SIMDJSON_PADDING);
+
 template <class Record>
-std::optional<std::vector<Record>> decode(std::string_view body) {
+std::optional<std::vector<Record>> decode_padded(simdjson::padded_string_view padded) {
   // One parser per thread: decoding stays a pure function that any thread may call.
   thread_local od::parser parser;
-  simdjson::padded_string padded(body);
   od::document doc;
   if (parser.iterate(padded).get(doc)) return std::nullopt;
   od::array array;
@@ -273,6 +274,19 @@ std::optional<std::vector<Record>> decode(std::string_view body) {
   const char* rest = nullptr;
   if (!doc.current_location().get(rest) || records.empty()) return std::nullopt;
   return records;
+}
+
+template <class Record>
+std::optional<std::vector<Record>> decode(std::string_view body) {
+  const simdjson::padded_string padded(body);
+  return decode_padded<Record>(padded);
+}
+
+template <class Record>
+std::optional<std::vector<Record>> decode_in_place(const std::string& body) {
+  if (body.capacity() - body.size() < kDecodePadding) return decode<Record>(body);
+  return decode_padded<Record>(
+      simdjson::padded_string_view(body.data(), body.size(), body.capacity()));
 }
 
 }  // namespace
@@ -302,6 +316,15 @@ std::optional<PrizeList> decode_prizes(std::string_view body) {
 }
 std::optional<HotList> decode_hot_numbers(std::string_view body) {
   return decode<HotNumberRecord>(body);
+}
+std::optional<DrawList> decode_draws_in_place(const std::string& body) {
+  return decode_in_place<DrawRecord>(body);
+}
+std::optional<PrizeList> decode_prizes_in_place(const std::string& body) {
+  return decode_in_place<PrizeRecord>(body);
+}
+std::optional<HotList> decode_hot_numbers_in_place(const std::string& body) {
+  return decode_in_place<HotNumberRecord>(body);
 }
 
 }  // namespace data

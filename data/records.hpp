@@ -55,4 +55,13 @@ bool carries_shown_field(const HotNumberRecord& record);
 [[nodiscard]] std::optional<PrizeList> decode_prizes(std::string_view body);
 [[nodiscard]] std::optional<HotList> decode_hot_numbers(std::string_view body);
 
+// What the decoders read past a body's end, when it is there to be read.
+inline constexpr size_t kDecodePadding = 64;
+// The same for a body in a string whose capacity leaves kDecodePadding bytes past its end (a
+// cache file read with that much to spare): decoded where it lies, without a copy of its
+// megabytes. A string without that room is copied first, as above.
+[[nodiscard]] std::optional<DrawList> decode_draws_in_place(const std::string& body);
+[[nodiscard]] std::optional<PrizeList> decode_prizes_in_place(const std::string& body);
+[[nodiscard]] std::optional<HotList> decode_hot_numbers_in_place(const std::string& body);
+
 }  // namespace data

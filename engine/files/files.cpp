@@ -60,7 +60,7 @@ bool exists_at(const fs::path& path) {
   return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
-FileRead read_regular_file(const fs::path& file, size_t max_bytes) {
+FileRead read_regular_file(const fs::path& file, size_t max_bytes, size_t spare) {
   FileRead read;
   auto fail = [&](FileRead::Status status, std::string reason) {
     read.status = status;
@@ -86,7 +86,7 @@ FileRead read_regular_file(const fs::path& file, size_t max_bytes) {
     return fail(FileRead::Status::too_big,
                 std::to_string(size) + " bytes, more than " + std::to_string(max_bytes));
   }
-  read.bytes.reserve(size);
+  read.bytes.reserve(size + spare);
   char buffer[1 << 16];
   for (;;) {
     const ssize_t n = ::read(in.fd, buffer, sizeof buffer);

@@ -52,9 +52,11 @@ std::filesystem::path default_documents_dir();
 [[nodiscard]] bool ensure_private_dir(const std::filesystem::path& dir);
 // Whether anything (a file, a folder, a FIFO, a dangling link) has that name.
 bool exists_at(const std::filesystem::path& path);
-// Reads a regular file whole, up to `max_bytes`. Never blocks on a FIFO or a device.
+// Reads a regular file whole, up to `max_bytes`, into a string with `spare` bytes of capacity
+// past the content (room a parser may read into). Never blocks on a FIFO or a device.
 [[nodiscard]] FileRead read_regular_file(const std::filesystem::path& file,
-                                         size_t max_bytes = std::numeric_limits<size_t>::max());
+                                         size_t max_bytes = std::numeric_limits<size_t>::max(),
+                                         size_t spare = 0);
 // The whole content of a regular file, or nothing when it cannot be read (or is larger than
 // `max_bytes`).
 [[nodiscard]] std::optional<std::string> read_file(

@@ -211,7 +211,13 @@ TEST(Decode, DamagedBodiesAreRefusedOrValid) {
     auto draws = data::decode_draws(body);
     (void)data::decode_prizes(body);  // must not crash, whatever it gives
     (void)data::decode_hot_numbers(body);
+    // Read where it lies, whatever the room past its end holds: the same outcome.
+    std::string in_place = body + std::string(data::kDecodePadding, noise[next() % noise.size()]);
+    in_place.resize(body.size());
+    const auto draws_in_place = data::decode_draws_in_place(in_place);
+    ASSERT_EQ(draws_in_place.has_value(), draws.has_value()) << body;
     if (!draws) continue;
+    ASSERT_EQ(draws_in_place->size(), draws->size()) << body;
     ++accepted;
     const auto parsed = nlohmann::json::parse(body, nullptr, false);
     ASSERT_TRUE(parsed.is_array() && !parsed.empty()) << body;
