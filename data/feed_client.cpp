@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <future>
+#include <system_error>
 
 #include "data/catalogue.hpp"
 #include "engine/core/log.hpp"
@@ -70,9 +71,18 @@ engine::HttpClient::WorkerStep save_on_worker(std::filesystem::path cache,
           decode](const engine::HttpResponse& r) -> std::shared_ptr<void> {
     auto answer = std::make_shared<SavedAnswer<List>>();
     if (r.status < 200 || r.status > 299) return answer;
-    auto writing = std::async(
-        std::launch::async, [&cache, &r] { return engine::FileReplacement::write(cache, r.body); });
+    std::future<engine::FileReplacement> writing;
+    try {
+      writing = std::async(std::launch::async,
+                           [&cache, &r] { return engine::FileReplacement::write(cache, r.body); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the file is written after the decoding instead.
+    }
     answer->list = decode(r.body);
+    if (!writing.valid()) {
+      if (answer->list) answer->written = engine::replace_file_atomically(cache, r.body);
+      return answer;
+    }
     engine::FileReplacement written = writing.get();
     if (answer->list) answer->written = written.commit();
     return answer;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -191,20 +192,29 @@ void start_finding_font_face() {
       std::promise<Search> ready;
       ready.set_value({*known, {}});
       lookup() = ready.get_future().share();
-      check() = std::async(std::launch::async, [known = *known] {
-        const FontFace now = search_face().face;
-        if (now != known) remember(now);
-      });
+      try {
+        check() = std::async(std::launch::async, [known = *known] {
+          const FontFace now = search_face().face;
+          if (now != known) remember(now);
+        });
+      } catch (const std::system_error&) {
+        // No thread to be had: the memory goes unchecked this time.
+      }
       return;
     }
     // The face is handed over first; remembering it (a file written and flushed) follows.
     auto searched = std::make_shared<std::promise<Search>>();
     lookup() = searched->get_future().share();
-    check() = std::async(std::launch::async, [searched] {
+    auto search = [searched] {
       Search found = search_face();
       searched->set_value(found);
       remember(found.face);
-    });
+    };
+    try {
+      check() = std::async(std::launch::async, search);
+    } catch (const std::system_error&) {
+      search();  // no thread to be had: searched here and now
+    }
   });
 }
 
