@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -105,9 +106,9 @@ void log_choice(const FontFace& face) {
 
 // fontconfig's start (its configuration files and caches) takes longer than everything else
 // start-up does before its first frame, so the face it found is remembered in the user's
-// cache folder, with the size and time of its file: the next start takes it from there while
-// fontconfig checks it beside the first frames, and a different answer (a face installed or
-// removed meanwhile) is remembered for the start after.
+// cache folder, with the size and time of its file: the next start takes it from there. Once
+// a day fontconfig checks the memory beside the first frames, and a different answer (a face
+// installed or removed meanwhile) is remembered for the start after.
 std::optional<fs::path> memory_file() {
   const char* xdg = std::getenv("XDG_CACHE_HOME");
   if (xdg != nullptr && xdg[0] == '/') return fs::path(xdg) / "lumbora" / "font-face";
@@ -124,7 +125,16 @@ std::string stamp(const std::string& file) {
          std::to_string(info.st_mtim.tv_nsec);
 }
 
-std::optional<FontFace> remembered() {
+// How long a remembered face goes unchecked: fonts are seldom installed, and fontconfig's
+// check costs its start (and a megabyte) again.
+constexpr auto kCheckEvery = std::chrono::hours(24);
+
+struct Memory {
+  FontFace face;
+  bool due_for_check = true;
+};
+
+std::optional<Memory> remembered() {
   const auto where = memory_file();
   if (!where) return std::nullopt;
   const auto bytes = read_file(*where, 64 * 1024);
@@ -140,7 +150,19 @@ std::optional<FontFace> remembered() {
       (bold != "0" && bold != "1") || when.empty() || when != stamp(face.file))
     return std::nullopt;
   face.synthetic_bold = bold == "1";
-  return face;
+  Memory memory{face};
+  std::error_code error;
+  const auto written = fs::last_write_time(*where, error);
+  const auto now = fs::file_time_type::clock::now();
+  if (!error) memory.due_for_check = written > now || now - written > kCheckEvery;
+  return memory;
+}
+
+// The memory was checked and still holds: it goes unchecked for another while.
+void confirm() {
+  std::error_code error;
+  if (const auto where = memory_file())
+    fs::last_write_time(*where, fs::file_time_type::clock::now(), error);
 }
 
 void remember(const FontFace& face) {
@@ -188,14 +210,18 @@ std::future<void>& check() {
 void start_finding_font_face() {
   static std::once_flag once;
   std::call_once(once, [] {
-    if (std::optional<FontFace> known = remembered()) {
+    if (std::optional<Memory> known = remembered()) {
       std::promise<Search> ready;
-      ready.set_value({*known, {}});
+      ready.set_value({known->face, {}});
       lookup() = ready.get_future().share();
+      if (!known->due_for_check) return;
       try {
-        check() = std::async(std::launch::async, [known = *known] {
+        check() = std::async(std::launch::async, [known = known->face] {
           const FontFace now = search_face().face;
-          if (now != known) remember(now);
+          if (now != known)
+            remember(now);
+          else
+            confirm();
         });
       } catch (const std::system_error&) {
         // No thread to be had: the memory goes unchecked this time.

@@ -1,8 +1,9 @@
-// The face fontconfig finds is remembered in the user's cache folder for the next start, which
-// takes it from there while fontconfig checks it; a memory that does not match its font file
-// is not used, and an answer that differs is remembered for the start after.
+// The face fontconfig finds is remembered in the user's cache folder for the next starts,
+// which take it from there; once a day fontconfig checks it, and an answer that differs is
+// remembered for the start after. A memory that does not match its font file is not used.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -44,6 +45,10 @@ class FontMemory : public ::testing::Test {
   }
 
   fs::path memory() const { return cache_ / "lumbora" / "font-face"; }
+  // Written, or last checked, `hours` ago.
+  void age_memory(int hours) const {
+    fs::last_write_time(memory(), fs::file_time_type::clock::now() - std::chrono::hours(hours));
+  }
 
   fs::path cache_;
   std::optional<std::string> old_;
@@ -61,14 +66,26 @@ TEST_F(FontMemory, TheFaceFoundIsRememberedCheckedAndRenewed) {
   EXPECT_NE(found.find("(" + file + ", face " + index + ")"), std::string::npos) << found;
   EXPECT_EQ(face_line(), found) << "the next start uses what was remembered";
 
-  // Another face of the same file, remembered with that file's stamp, is used as it stands;
-  // fontconfig's different answer is remembered for the start after.
+  // Another face of the same file, remembered with that file's stamp, is used as it stands,
+  // unchecked for a day; then fontconfig's different answer is remembered for the start after.
   const std::string other = index == "0" ? "1" : "0";
-  ASSERT_TRUE(engine::replace_file_atomically(
-      memory(), file + "\n" + other + "\nAnother Face\n0\n" + stamp + "\n"));
-  EXPECT_EQ(face_line(), "font: Another Face bold (" + file + ", face " + other + ")");
+  const std::string another = file + "\n" + other + "\nAnother Face\n0\n" + stamp + "\n";
+  const std::string another_line = "font: Another Face bold (" + file + ", face " + other + ")";
+  ASSERT_TRUE(engine::replace_file_atomically(memory(), another));
+  EXPECT_EQ(face_line(), another_line);
+  EXPECT_EQ(engine::read_file(memory()), another);
+  age_memory(23);
+  EXPECT_EQ(face_line(), another_line);
+  EXPECT_EQ(engine::read_file(memory()), another);
+  age_memory(25);
+  EXPECT_EQ(face_line(), another_line);
   EXPECT_EQ(engine::read_file(memory()), remembered);
   EXPECT_EQ(face_line(), found);
+  // A memory checked and found right goes unchecked for another day.
+  age_memory(25);
+  EXPECT_EQ(face_line(), found);
+  EXPECT_LT(fs::file_time_type::clock::now() - fs::last_write_time(memory()),
+            std::chrono::hours(1));
 
   // A memory whose stamp is not its file's (the font was replaced), or that is damaged, is
   // not used, and is made anew.
