@@ -3,30 +3,18 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <charconv>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <future>
-#include <memory>
 #include <mutex>
-#include <optional>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "engine/core/log.hpp"
-#include "engine/files/files.hpp"
 
 namespace engine::render {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Characters the app's texts need beyond Latin: Traditional and Simplified Chinese.
 constexpr FcChar32 kNeeded[] = {0x71B1 /* 熱 */, 0x865F /* 號 */, 0x53F7 /* 号 */, 0x70ED /* 热 */};
@@ -104,76 +92,6 @@ void log_choice(const FontFace& face) {
       ", face " + std::to_string(face.index) + ")");
 }
 
-// fontconfig's start (its configuration files and caches) takes longer than everything else
-// start-up does before its first frame, so the face it found is remembered in the user's
-// cache folder, with the size and time of its file: the next start takes it from there. Once
-// a day fontconfig checks the memory beside the first frames, and a different answer (a face
-// installed or removed meanwhile) is remembered for the start after.
-std::optional<fs::path> memory_file() {
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return fs::path(xdg) / "lumbora" / "font-face";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return fs::path(home) / ".cache" / "lumbora" / "font-face";
-  return std::nullopt;
-}
-
-// "size mtime" of the face's file, or "" when it cannot be looked at.
-std::string stamp(const std::string& file) {
-  struct stat info {};
-  if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-  return std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
-         std::to_string(info.st_mtim.tv_nsec);
-}
-
-// How long a remembered face goes unchecked: fonts are seldom installed, and fontconfig's
-// check costs its start (and a megabyte) again.
-constexpr auto kCheckEvery = std::chrono::hours(24);
-
-struct Memory {
-  FontFace face;
-  bool due_for_check = true;
-};
-
-std::optional<Memory> remembered() {
-  const auto where = memory_file();
-  if (!where) return std::nullopt;
-  const auto bytes = read_file(*where, 64 * 1024);
-  if (!bytes) return std::nullopt;
-  std::istringstream in(*bytes);
-  FontFace face;
-  std::string index, bold, when;
-  if (!std::getline(in, face.file) || !std::getline(in, index) || !std::getline(in, face.family) ||
-      !std::getline(in, bold) || !std::getline(in, when))
-    return std::nullopt;
-  auto [end, ec] = std::from_chars(index.data(), index.data() + index.size(), face.index);
-  if (ec != std::errc() || end != index.data() + index.size() || face.file.empty() ||
-      (bold != "0" && bold != "1") || when.empty() || when != stamp(face.file))
-    return std::nullopt;
-  face.synthetic_bold = bold == "1";
-  Memory memory{face};
-  std::error_code error;
-  const auto written = fs::last_write_time(*where, error);
-  const auto now = fs::file_time_type::clock::now();
-  if (!error) memory.due_for_check = written > now || now - written > kCheckEvery;
-  return memory;
-}
-
-// The memory was checked and still holds: it goes unchecked for another while.
-void confirm() {
-  std::error_code error;
-  if (const auto where = memory_file())
-    fs::last_write_time(*where, fs::file_time_type::clock::now(), error);
-}
-
-void remember(const FontFace& face) {
-  const auto where = memory_file();
-  const std::string when = face.file.empty() ? std::string() : stamp(face.file);
-  if (!where || when.empty() || !ensure_private_dir(where->parent_path())) return;
-  (void)replace_file_atomically(*where, face.file + "\n" + std::to_string(face.index) + "\n" +
-                                            face.family + "\n" + (face.synthetic_bold ? "1" : "0") +
-                                            "\n" + when + "\n");
-}
-
 // One face opened once and set to each size as it is asked for: the font file (tens of
 // megabytes for a CJK face) is read and parsed once, not once per size. Setting a size
 // renders exactly as opening the face at that size would.
@@ -198,48 +116,18 @@ std::shared_future<Search>& lookup() {
   return found;
 }
 
-// fontconfig's search, or its second opinion on a remembered face; waited for as the program
-// ends.
-std::future<void>& check() {
-  static std::future<void> checking;
-  return checking;
-}
-
 }  // namespace
 
 void start_finding_font_face() {
   static std::once_flag once;
   std::call_once(once, [] {
-    if (std::optional<Memory> known = remembered()) {
-      std::promise<Search> ready;
-      ready.set_value({known->face, {}});
-      lookup() = ready.get_future().share();
-      if (!known->due_for_check) return;
-      try {
-        check() = std::async(std::launch::async, [known = known->face] {
-          const FontFace now = search_face().face;
-          if (now != known)
-            remember(now);
-          else
-            confirm();
-        });
-      } catch (const std::system_error&) {
-        // No thread to be had: the memory goes unchecked this time.
-      }
-      return;
-    }
-    // The face is handed over first; remembering it (a file written and flushed) follows.
-    auto searched = std::make_shared<std::promise<Search>>();
-    lookup() = searched->get_future().share();
-    auto search = [searched] {
-      Search found = search_face();
-      searched->set_value(found);
-      remember(found.face);
-    };
     try {
-      check() = std::async(std::launch::async, search);
+      lookup() = std::async(std::launch::async, search_face).share();
     } catch (const std::system_error&) {
-      search();  // no thread to be had: searched here and now
+      // No thread to be had: the face is searched here and now.
+      std::promise<Search> searched;
+      searched.set_value(search_face());
+      lookup() = searched.get_future().share();
     }
   });
 }

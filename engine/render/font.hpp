@@ -7,9 +7,7 @@ namespace engine::render {
 
 // The app's one face: "Droid Sans" bold when it is really installed and has Chinese glyphs,
 // else Noto Sans CJK TC Bold, which covers Latin, Traditional and Simplified Chinese. Found
-// through fontconfig once, and remembered for the next starts in the user's cache folder
-// ($XDG_CACHE_HOME, else ~/.cache: lumbora/font-face) while its file stays as it was;
-// fontconfig checks the memory once a day.
+// through fontconfig once per run.
 struct FontFace {
   std::string file;
   int index = 0;
