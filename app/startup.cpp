@@ -71,6 +71,15 @@ void load_caches(engine::Runtime& rt, MyApp& app) {
   }
 }
 
+void open_database(engine::Runtime& rt, MyApp& app) {
+  setup_FILE("db.sqlite");
+  data::OpenedFavourites favourites = data::open_favourites(rt.folders());
+  app.db = std::move(favourites.db);
+  if (!app.db) engine::log("db.sqlite: cannot open the favourites database");
+  // The player's saved sets are out of sight: say so once, now that the file is kept aside.
+  if (favourites.kept_as) app.ShowAlert(tr("Favourites Damaged"));
+}
+
 // A run that died while replacing a file leaves its temporary copy beside it.
 void remove_stale_temporaries(const std::filesystem::path& documents) {
   std::vector<std::string_view> names = {"db.sqlite"};
@@ -147,15 +156,12 @@ void start(engine::Runtime& rt) {
       /*test_mode=*/false);
 
   remove_stale_temporaries(rt.folders().documents);
-
-  setup_FILE("db.sqlite");
-  data::OpenedFavourites favourites = data::open_favourites(rt.folders());
-  app.db = std::move(favourites.db);
-  if (!app.db) engine::log("db.sqlite: cannot open the favourites database");
-  // The player's saved sets are out of sight: say so once, now that the file is kept aside.
-  if (favourites.kept_as) app.ShowAlert(tr("Favourites Damaged"));
-
-  load_caches(rt, app);
+  // The loading scene's first frame needs neither the favourites nor the caches: they are
+  // opened once it is out, before anything (a tab, the move to Last Draw, an answer) reads them.
+  rt.after_first_frame([&rt] {
+    open_database(rt, myapp());
+    load_caches(rt, myapp());
+  });
 
   app.feed =
       std::make_unique<data::FeedClient>(rt.http(), app, rt.folders().documents, app.feedBase);

@@ -1,6 +1,8 @@
 // A frame with nothing to do: a populated stage, an idle table and scroll view, a pending
 // timer and a frame listener. Prints the time per frame and the heap allocations per frame
-// (counted by the global operator new below), which should be zero. Asserts nothing.
+// (counted by the global operator new below on the thread that runs the frames: the network
+// worker, starting up beside them, is no part of a frame), which should be zero. Asserts
+// nothing.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -15,9 +17,10 @@
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
+thread_local bool t_runs_frames = false;
 
 void* counted_alloc(std::size_t size, std::size_t align = 0) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (t_runs_frames) g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (size == 0) size = 1;
   void* p = align > alignof(std::max_align_t)
                 ? std::aligned_alloc(align, (size + align - 1) / align * align)
@@ -127,7 +130,9 @@ void BM_IdleFrame(benchmark::State& state) {
 
   uint64_t frames_before = rt.frame_count();
   uint64_t allocations_before = g_allocations.load();
+  t_runs_frames = true;
   for (auto _ : state) rt.advance(1000.0 / 60);
+  t_runs_frames = false;
   uint64_t frames = rt.frame_count() - frames_before;
   uint64_t allocations = g_allocations.load() - allocations_before;
 

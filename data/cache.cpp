@@ -30,14 +30,15 @@ std::string bad_file_name(std::string_view name) {
 
 namespace {
 
-template <class List, class Decode>
-std::optional<List> load(const engine::Folders& folders, std::string_view name, Decode decode) {
+template <class List, class Decode, class DecodeInPlace>
+std::optional<List> load(const engine::Folders& folders, std::string_view name, Decode decode,
+                         DecodeInPlace decode_in_place) {
   const fs::path file = folders.documents / name;
   const std::string cache = "cache " + std::string(name);
   using Status = engine::FileRead::Status;
-  engine::FileRead read = engine::read_regular_file(file, kMaxCacheBytes);
+  engine::FileRead read = engine::read_regular_file(file, kMaxCacheBytes, kDecodePadding);
   if (read) {
-    if (auto list = decode(read.bytes)) return list;
+    if (auto list = decode_in_place(read.bytes)) return list;
   }
   // The seed copy is checked first: without a good replacement the file stays as it is.
   auto seed = engine::read_file(folders.resources / name, kMaxCacheBytes);
@@ -80,13 +81,13 @@ std::optional<List> load(const engine::Folders& folders, std::string_view name, 
 }  // namespace
 
 std::optional<DrawList> load_draw_cache(const engine::Folders& folders, std::string_view name) {
-  return load<DrawList>(folders, name, decode_draws);
+  return load<DrawList>(folders, name, decode_draws, decode_draws_in_place);
 }
 std::optional<PrizeList> load_prize_cache(const engine::Folders& folders, std::string_view name) {
-  return load<PrizeList>(folders, name, decode_prizes);
+  return load<PrizeList>(folders, name, decode_prizes, decode_prizes_in_place);
 }
 std::optional<HotList> load_hot_cache(const engine::Folders& folders, std::string_view name) {
-  return load<HotList>(folders, name, decode_hot_numbers);
+  return load<HotList>(folders, name, decode_hot_numbers, decode_hot_numbers_in_place);
 }
 
 }  // namespace data

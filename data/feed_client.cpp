@@ -1,5 +1,9 @@
 #include "data/feed_client.hpp"
 
+#include <cassert>
+#include <future>
+#include <system_error>
+
 #include "data/catalogue.hpp"
 #include "engine/core/log.hpp"
 #include "engine/files/files.hpp"
@@ -46,15 +50,69 @@ bool FeedClient::fetch_prizes(int draw_type, std::string_view draw_no) {
   return true;
 }
 
+namespace {
+
+// An answer as the HTTP worker leaves it: decoded and validated, and when it is good, already
+// in its cache file.
+template <class List>
+struct SavedAnswer {
+  std::optional<List> list;
+  std::optional<engine::FileResult> written;
+};
+
+// Decoding a megabyte of draws and writing it to disk are no work for the main thread: the
+// worker does both, the writing (to a temporary file, flushed) beside the decoding, and puts
+// the file in place only for an answer that decodes. The completion only puts the list in its
+// store.
+template <class List>
+engine::HttpClient::WorkerStep save_on_worker(std::filesystem::path cache,
+                                              std::optional<List> (*decode)(std::string_view)) {
+  return [cache = std::move(cache),
+          decode](const engine::HttpResponse& r) -> std::shared_ptr<void> {
+    auto answer = std::make_shared<SavedAnswer<List>>();
+    if (r.status < 200 || r.status > 299) return answer;
+    std::future<engine::FileReplacement> writing;
+    try {
+      writing = std::async(std::launch::async,
+                           [&cache, &r] { return engine::FileReplacement::write(cache, r.body); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the file is written after the decoding instead.
+    }
+    answer->list = decode(r.body);
+    if (!writing.valid()) {
+      if (answer->list) answer->written = engine::replace_file_atomically(cache, r.body);
+      return answer;
+    }
+    engine::FileReplacement written = writing.get();
+    if (answer->list) answer->written = written.commit();
+    return answer;
+  };
+}
+
+}  // namespace
+
 void FeedClient::request(Feed feed, int draw_type, std::string path) {
   if (observer_) observer_(path);
   std::string url = base_ + path;
+  const GameEntry& entry = *game(draw_type);
+  engine::HttpClient::WorkerStep on_worker;
+  switch (feed) {
+    case Feed::results:
+      on_worker = save_on_worker<DrawList>(documents_ / entry.results_cache, decode_draws);
+      break;
+    case Feed::prizes:
+      on_worker = save_on_worker<PrizeList>(documents_ / entry.prize_cache, decode_prizes);
+      break;
+    case Feed::hot:
+      on_worker = save_on_worker<HotList>(documents_ / entry.hot_cache, decode_hot_numbers);
+      break;
+  }
   http_.get(
       std::move(url),
       [this, feed, draw_type, path = std::move(path)](const engine::HttpResponse& response) {
         complete(feed, draw_type, path, response);
       },
-      engine::Guard(life_));
+      engine::Guard(life_), std::move(on_worker));
 }
 
 namespace {
@@ -62,18 +120,19 @@ namespace {
 // What became of an answer.
 enum class Applied { refused, stored, cache_not_written };
 
-// Replaces the store and the cache file with a decoded answer.
-template <class List, class Decode>
-Applied apply(List& store, const std::filesystem::path& cache, const std::string& body,
-              Decode decode, size_t& count) {
-  std::optional<List> list = decode(body);
-  if (!list) return Applied::refused;
-  store = std::move(*list);
+// Puts an answer the worker has decoded (and saved) in its store.
+template <class List>
+Applied apply(List& store, const std::filesystem::path& cache, const engine::HttpResponse& response,
+              size_t& count) {
+  auto* answer = static_cast<SavedAnswer<List>*>(response.prepared.get());
+  // The worker step runs for every answer whose completion is delivered.
+  assert(answer);
+  if (!answer || !answer->list) return Applied::refused;
+  store = std::move(*answer->list);
   count = store.size();
-  // A cache that cannot be written keeps its old content; the store is already replaced.
-  engine::FileResult written = engine::replace_file_atomically(cache, body);
-  if (written) return Applied::stored;
-  engine::log("cannot write " + cache.filename().string() + ": " + written.reason());
+  // A cache that cannot be written keeps its old content; the store is replaced all the same.
+  if (*answer->written) return Applied::stored;
+  engine::log("cannot write " + cache.filename().string() + ": " + answer->written->reason());
   return Applied::cache_not_written;
 }
 
@@ -81,6 +140,7 @@ Applied apply(List& store, const std::filesystem::path& cache, const std::string
 
 void FeedClient::complete(Feed feed, int draw_type, const std::string& path,
                           const engine::HttpResponse& response) {
+  if (answer_observer_) answer_observer_(path, response);
   auto fail = [&](const std::string& why) {
     engine::log("Network error!");
     engine::log(why + ": " + path);
@@ -98,18 +158,16 @@ void FeedClient::complete(Feed feed, int draw_type, const std::string& path,
   std::string_view log_name;
   switch (feed) {
     case Feed::results:
-      applied = apply(stores_.*entry.results_store, documents_ / entry.results_cache, response.body,
-                      decode_draws, count);
+      applied =
+          apply(stores_.*entry.results_store, documents_ / entry.results_cache, response, count);
       if (draw_type != kKeno) log_name = entry.results_store_name;
       break;
     case Feed::prizes:
-      applied = apply(stores_.*entry.prize_store, documents_ / entry.prize_cache, response.body,
-                      decode_prizes, count);
+      applied = apply(stores_.*entry.prize_store, documents_ / entry.prize_cache, response, count);
       log_name = entry.prize_store_name;
       break;
     case Feed::hot:
-      applied = apply(stores_.*entry.hot_store, documents_ / entry.hot_cache, response.body,
-                      decode_hot_numbers, count);
+      applied = apply(stores_.*entry.hot_store, documents_ / entry.hot_cache, response, count);
       break;
   }
   if (applied == Applied::refused)

@@ -12,7 +12,8 @@ namespace data {
 
 // The results server's client. Each answer that decodes replaces its store whole and its cache
 // file (atomically, with the answer's bytes); anything else is a failure that logs
-// "Network error!" and leaves store and cache as they were.
+// "Network error!" and leaves store and cache as they were. Answers are decoded and their
+// cache files written on the HTTP worker; the main thread only puts the list in its store.
 class FeedClient {
  public:
   FeedClient(engine::HttpClient& http, Stores& stores, std::filesystem::path documents,
@@ -39,6 +40,12 @@ class FeedClient {
   void set_request_observer(std::function<void(const std::string& path)> observer) {
     observer_ = std::move(observer);
   }
+  // Called on the main thread with each answer delivered, before it is applied (its
+  // finished_at says when its last byte came in).
+  void set_answer_observer(
+      std::function<void(const std::string& path, const engine::HttpResponse&)> observer) {
+    answer_observer_ = std::move(observer);
+  }
 
  private:
   enum class Feed { results, prizes, hot };
@@ -51,6 +58,7 @@ class FeedClient {
   std::filesystem::path documents_;
   std::string base_;
   std::function<void(const std::string&)> observer_;
+  std::function<void(const std::string&, const engine::HttpResponse&)> answer_observer_;
   engine::Lifetime life_;  // completions after this client is gone do nothing
 };
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace data {
 
@@ -14,6 +15,69 @@ struct Number {
 
   static Number from_text(std::string text);  // value parsed from decimal digits, if any
   bool equals(int64_t n) const { return value && *value == n; }
+  bool operator==(const Number&) const = default;
 };
+
+// A feed number as a draw record keeps it: a std::optional<Number> in four bytes. A number
+// whose text is its value's plain form ("7", "1140") is held as that value alone; a short
+// text ("07", "x") is held in place; anything else (rare: "-5", "12.50", a text whose value
+// was set apart from it) is kept once in a table for the whole process, shared by every field
+// that holds the same text and value.
+//
+// It converts to and from std::optional<Number>. Reading through `->` sees a Number made for
+// that expression; writing through it on a field that is not const (`field->value = 3`)
+// stores what changed when the expression ends.
+class NumberField {
+ public:
+  NumberField() = default;
+  NumberField(std::nullopt_t) {}
+  NumberField(const Number& number);
+  NumberField(const std::optional<Number>& number)
+      : NumberField(number ? NumberField(*number) : NumberField()) {}
+
+  // A JSON string as delivered, with its value by Number::from_text's rule; built without a
+  // Number for the plain forms a feed sends.
+  static NumberField from_string(std::string_view text);
+
+  bool has_value() const { return code_ != 0; }
+  explicit operator bool() const { return has_value(); }
+  void reset() { code_ = 0; }
+
+  // has_value() must hold.
+  Number operator*() const;
+  operator std::optional<Number>() const;
+
+  class Reading {
+   public:
+    const Number* operator->() const { return &number_; }
+
+   private:
+    friend class NumberField;
+    explicit Reading(Number number) : number_(std::move(number)) {}
+    Number number_;
+  };
+  class Writing {
+   public:
+    Number* operator->() { return &number_; }
+    ~Writing();
+    Writing(const Writing&) = delete;
+    Writing& operator=(const Writing&) = delete;
+
+   private:
+    friend class NumberField;
+    explicit Writing(NumberField& field);
+    NumberField& field_;
+    Number number_;
+  };
+  Reading operator->() const { return Reading(**this); }
+  Writing operator->() { return Writing(*this); }
+
+  // Fields are equal when they hold the same text and value (or are both absent).
+  bool operator==(const NumberField&) const = default;
+
+ private:
+  uint32_t code_ = 0;
+};
+static_assert(sizeof(NumberField) == 4);
 
 }  // namespace data

@@ -15,27 +15,64 @@ namespace {
 // The number field of a record by its feed name, for reading and for filling.
 template <class R>
 auto number_slot(R& r, std::string_view field) -> decltype(&r.draw_no) {
+  // "1" to "20": no sign, no leading zero, nothing after.
   auto index = [&](std::string_view prefix, size_t count) -> int {
-    if (!field.starts_with(prefix)) return -1;
-    std::string_view digits = field.substr(prefix.size());
-    if (digits.empty() || digits.front() == '0') return -1;
+    if (field.size() <= prefix.size() || field.size() > prefix.size() + 2 ||
+        !field.starts_with(prefix))
+      return -1;
     int n = 0;
-    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (ec != std::errc() || ptr != digits.data() + digits.size()) return -1;
-    return n >= 1 && static_cast<size_t>(n) <= count ? n - 1 : -1;
+    for (char c : field.substr(prefix.size())) {
+      if (c < '0' || c > '9' || (n == 0 && c == '0')) return -1;
+      n = n * 10 + (c - '0');
+    }
+    return static_cast<size_t>(n) <= count ? n - 1 : -1;
   };
+  if (field.starts_with("no")) {
+    const int i = index("no", r.no.size());
+    return i >= 0 ? &r.no[static_cast<size_t>(i)] : nullptr;
+  }
   if (field == "draw_no") return &r.draw_no;
   if (int i = index("supps", r.supps.size()); i >= 0) return &r.supps[static_cast<size_t>(i)];
-  if (int i = index("no", r.no.size()); i >= 0) return &r.no[static_cast<size_t>(i)];
   return nullptr;
+}
+
+// A JSON string without escapes (as the feed's are) is read straight from the input: the
+// text between its quotes. False for one with escapes, which the parser must unescape.
+bool plain_string(std::string_view token, std::string_view& text) {
+  if (token.empty() || token.front() != '"') return false;
+  size_t end = 1;
+  while (end < token.size() && token[end] != '"' && token[end] != '\\') ++end;
+  if (end == token.size() || token[end] != '"') return false;
+  text = token.substr(1, end - 1);
+  return true;
+}
+
+// A key is read in place the same way; the parser has found its closing quote, so the scan
+// stops there.
+bool read_key(od::field& field, std::string_view& key) {
+  const char* raw = field.key().raw();
+  size_t end = 0;
+  while (end < 32 && raw[end] != '"' && raw[end] != '\\') ++end;
+  if (end < 32 && raw[end] == '"') {
+    key = std::string_view(raw, end);
+    return true;
+  }
+  return !field.unescaped_key().get(key);
 }
 
 // On-Demand reads lazily: a value that is skipped is checked only for its structure. Walking
 // every value we do not keep makes a body decode only when it is valid JSON throughout, so
 // nothing invalid ever reaches a cache file.
-bool consume(od::value value) {
+// Nested values are walked by recursion, so an array or object nested past kMaxDepth (counted
+// from the outer array; a record is two levels deep, its fields' values three) is refused
+// rather than followed.
+constexpr int kMaxDepth = 64;
+constexpr int kFieldDepth = 3;
+bool consume(od::value value, int depth = kFieldDepth) {
   od::json_type type;
   if (value.type().get(type)) return false;
+  if ((type == od::json_type::object || type == od::json_type::array) && depth > kMaxDepth)
+    return false;
   switch (type) {
     case od::json_type::object: {
       od::object object;
@@ -43,7 +80,8 @@ bool consume(od::value value) {
       for (auto field : object) {
         std::string_view key;
         od::value inner;
-        if (field.unescaped_key().get(key) || field.value().get(inner) || !consume(inner))
+        if (field.unescaped_key().get(key) || field.value().get(inner) ||
+            !consume(inner, depth + 1))
           return false;
       }
       return true;
@@ -53,7 +91,7 @@ bool consume(od::value value) {
       if (value.get_array().get(array)) return false;
       for (auto element : array) {
         od::value inner;
-        if (element.get(inner) || !consume(inner)) return false;
+        if (element.get(inner) || !consume(inner, depth + 1)) return false;
       }
       return true;
     }
@@ -133,13 +171,41 @@ std::optional<std::string> read_text(od::value value, bool& ok) {
   return std::nullopt;
 }
 
+// A draw's number field: the plain strings a feed sends are read without making a Number.
+// The common case first: a string without escapes, taken from the input as it stands (and
+// consumed, so that the parser checks what follows it). False for any other value.
+bool take_plain_string(od::value& value, std::string_view& text, bool& ok) {
+  if (!plain_string(value.raw_json_token(), text)) return false;
+  od::raw_json_string raw;
+  if (value.get_raw_json_string().get(raw)) ok = false;
+  return true;
+}
+
+NumberField read_number_field(od::value value, bool& ok) {
+  std::string_view s;
+  if (take_plain_string(value, s, ok)) return NumberField::from_string(s);
+  od::json_type type;
+  if (value.type().get(type)) return ok = false, NumberField();
+  if (type == od::json_type::string) {
+    if (value.get_string().get(s)) return ok = false, NumberField();
+    return NumberField::from_string(s);
+  }
+  return NumberField(read_number(value, ok));
+}
+
+DateField read_date(od::value value, bool& ok) {
+  std::string_view s;
+  if (take_plain_string(value, s, ok)) return DateField(s);
+  return DateField(read_text(value, ok));
+}
+
 // Fills one record from one object's field; false when the field's value is not valid JSON.
 bool read_field(DrawRecord& r, std::string_view key, od::value value) {
   bool ok = true;
   if (key == "draw_date") {
-    r.draw_date = read_text(value, ok);
+    r.draw_date = read_date(value, ok);
   } else if (auto* slot = number_slot(r, key)) {
-    *slot = read_number(value, ok);
+    *slot = read_number_field(value, ok);
   } else {
     ok = consume(value);
   }
@@ -176,60 +242,51 @@ bool read_field(HotNumberRecord& r, std::string_view key, od::value value) {
   return ok;
 }
 
-// On-Demand trusts its caller not to nest deeper than the parser allows (it asserts, or worse);
-// a feed record is two levels deep, so anything nested past kMaxDepth is refused up front.
-constexpr int kMaxDepth = 64;
-bool nesting_within_limit(std::string_view body) {
-  int depth = 0;
-  bool in_string = false, escaped = false;
-  for (char c : body) {
-    if (in_string) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
+static_assert(kDecodePadding >= simdjson::SIMDJSON_PADDING);
 
 template <class Record>
-std::optional<std::vector<Record>> decode(std::string_view body) {
-  if (!nesting_within_limit(body)) return std::nullopt;
+std::optional<std::vector<Record>> decode_padded(simdjson::padded_string_view padded) {
   // One parser per thread: decoding stays a pure function that any thread may call.
   thread_local od::parser parser;
-  simdjson::padded_string padded(body);
   od::document doc;
   if (parser.iterate(padded).get(doc)) return std::nullopt;
   od::array array;
   if (doc.get_array().get(array)) return std::nullopt;
+  // The list is made at its size: counting skips through the parser's index of the body.
+  size_t count = 0;
+  if (array.count_elements().get(count)) return std::nullopt;
   std::vector<Record> records;
+  records.reserve(count);
   for (auto element : array) {
     od::object object;
     if (element.get_object().get(object)) return std::nullopt;
-    Record record;
-    for (auto field : object) {
+    Record& record = records.emplace_back();
+    for (auto result : object) {
+      od::field field;
       std::string_view key;
-      od::value value;
-      if (field.unescaped_key().get(key) || field.value().get(value)) return std::nullopt;
-      if (!read_field(record, key, value)) return std::nullopt;
+      if (std::move(result).get(field) || !read_key(field, key)) return std::nullopt;
+      if (!read_field(record, key, field.value())) return std::nullopt;
     }
     // A record the screens would show as blank must not replace good data.
     if (!carries_shown_field(record)) return std::nullopt;
-    records.push_back(std::move(record));
   }
   // Anything after the array (a second value, stray bytes) makes the body invalid.
   const char* rest = nullptr;
   if (!doc.current_location().get(rest) || records.empty()) return std::nullopt;
   return records;
+}
+
+template <class Record>
+std::optional<std::vector<Record>> decode(std::string_view body) {
+  const simdjson::padded_string padded(body);
+  return decode_padded<Record>(padded);
+}
+
+template <class Record>
+std::optional<std::vector<Record>> decode_in_place(const std::string& body) {
+  if (body.capacity() - body.size() < kDecodePadding) return decode<Record>(body);
+  return decode_padded<Record>(
+      simdjson::padded_string_view(body.data(), body.size(), body.capacity()));
 }
 
 }  // namespace
@@ -247,7 +304,7 @@ bool carries_shown_field(const HotNumberRecord& r) {
   return r.numbers || r.total;
 }
 
-const std::optional<Number>* DrawRecord::number_field(std::string_view field) const {
+const NumberField* DrawRecord::number_field(std::string_view field) const {
   return number_slot(*this, field);
 }
 
@@ -259,6 +316,15 @@ std::optional<PrizeList> decode_prizes(std::string_view body) {
 }
 std::optional<HotList> decode_hot_numbers(std::string_view body) {
   return decode<HotNumberRecord>(body);
+}
+std::optional<DrawList> decode_draws_in_place(const std::string& body) {
+  return decode_in_place<DrawRecord>(body);
+}
+std::optional<PrizeList> decode_prizes_in_place(const std::string& body) {
+  return decode_in_place<PrizeRecord>(body);
+}
+std::optional<HotList> decode_hot_numbers_in_place(const std::string& body) {
+  return decode_in_place<HotNumberRecord>(body);
 }
 
 }  // namespace data

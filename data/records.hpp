@@ -5,19 +5,21 @@
 #include <string_view>
 #include <vector>
 
+#include "data/date_field.hpp"
 #include "data/number.hpp"
 
 namespace data {
 
-// One past draw (results feed). Fields the record lacks are empty optionals.
+// One past draw (results feed). Fields the record lacks are absent. A store may hold tens of
+// thousands of them, so each field is compact (about a hundred bytes a record).
 struct DrawRecord {
-  std::optional<Number> draw_no;
-  std::optional<std::string> draw_date;
-  std::array<std::optional<Number>, 20> no;    // no[0] is `no1`
-  std::array<std::optional<Number>, 2> supps;  // supps[0] is `supps1`
+  DateField draw_date;
+  NumberField draw_no;
+  std::array<NumberField, 20> no;    // no[0] is `no1`
+  std::array<NumberField, 2> supps;  // supps[0] is `supps1`
 
   // Field by its feed name ("no7", "supps1", ...); nothing for other names.
-  const std::optional<Number>* number_field(std::string_view field) const;
+  const NumberField* number_field(std::string_view field) const;
 };
 
 // One prize division (prize feed).
@@ -52,5 +54,14 @@ bool carries_shown_field(const HotNumberRecord& record);
 [[nodiscard]] std::optional<DrawList> decode_draws(std::string_view body);
 [[nodiscard]] std::optional<PrizeList> decode_prizes(std::string_view body);
 [[nodiscard]] std::optional<HotList> decode_hot_numbers(std::string_view body);
+
+// What the decoders read past a body's end, when it is there to be read.
+inline constexpr size_t kDecodePadding = 64;
+// The same for a body in a string whose capacity leaves kDecodePadding bytes past its end (a
+// cache file read with that much to spare): decoded where it lies, without a copy of its
+// megabytes. A string without that room is copied first, as above.
+[[nodiscard]] std::optional<DrawList> decode_draws_in_place(const std::string& body);
+[[nodiscard]] std::optional<PrizeList> decode_prizes_in_place(const std::string& body);
+[[nodiscard]] std::optional<HotList> decode_hot_numbers_in_place(const std::string& body);
 
 }  // namespace data

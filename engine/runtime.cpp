@@ -17,6 +17,7 @@
 #include "engine/core/log.hpp"
 #include "engine/driver/dump.hpp"
 #include "engine/driver/script.hpp"
+#include "engine/render/font.hpp"
 #include "engine/time/particles.hpp"
 
 namespace engine {
@@ -73,6 +74,8 @@ Runtime::Runtime(const Options& options)
   // process-wide hooks (the default owner, rt()) from the first.
   if (g_runtime) throw std::logic_error("only one Runtime at a time");
   g_runtime = this;
+  // Beside the window, the start-up steps and the first scene, until the first text needs it.
+  render::start_finding_font_face();
   scene_layer_ = &stage_.add<Group>();
   overlay_layer_ = &stage_.add<Group>();
   top_layer_ = &stage_.add<Group>();
@@ -83,6 +86,7 @@ Runtime::Runtime(const Options& options)
   input_ = std::make_unique<Input>(stage_);
   HttpSettings http_settings;
   http_settings.ca_file = options_.ca_file;
+  http_settings.held = true;  // opened after the first frame (run_deferred)
   http_ = std::make_unique<HttpClient>(http_settings);
   dialogs_ = std::make_unique<Dialogs>(*dialog_layer_, display_);
   ads_ = std::make_unique<Ads>(*top_layer_, timers_, display_, options_.ad_loads_succeed);
@@ -117,7 +121,37 @@ Runtime::~Runtime() {
   g_runtime = nullptr;
 }
 
+void Runtime::after_first_frame(std::function<void()> step) {
+  if (deferred_done_) {
+    step();
+    return;
+  }
+  deferred_.push_back(std::move(step));
+}
+
+void Runtime::run_deferred() {
+  if (deferred_done_ || running_deferred_) return;
+  running_deferred_ = true;
+  // A step may add another: it runs in turn.
+  for (size_t i = 0; i < deferred_.size(); ++i) {
+    auto step = std::move(deferred_[i]);
+    step();
+  }
+  deferred_.clear();
+  running_deferred_ = false;
+  deferred_done_ = true;
+  http_->open();
+}
+
 void Runtime::run_turn() {
+  if (!deferred_done_) {
+    if (!backend_->headless() && !presented_) {
+      update_layout();
+      present();  // runs the deferred steps
+    }
+    if (quit_) return;
+    run_deferred();
+  }
   backend_->pump_events(*this);
   http_->deliver_completions();
   timers_.set_now(now_us_);
@@ -214,7 +248,11 @@ void Runtime::present() {
   char ms[32];
   std::snprintf(ms, sizeof ms, "%.1f", static_cast<double>(steady_us() - g_program_start_us) / 1e3);
   log(std::string("first frame: ") + ms + " ms after start");
-  if (options_.exit_after_first_frame) quit();
+  if (options_.exit_after_first_frame) {
+    quit();
+    return;
+  }
+  run_deferred();
 }
 
 bool Runtime::screenshot(const std::filesystem::path& png) {
@@ -284,6 +322,12 @@ int run_app(int argc, char** argv, const std::vector<std::string>& app_settings,
       return 1;
     }
     if (start) start(runtime);
+    if (options->exit_after_first_frame && runtime.backend().headless() && !script) {
+      // As a window does, the first frame is drawn as soon as start-up is done.
+      runtime.update_layout();
+      runtime.present();
+      return 0;
+    }
     runtime.run_turn();
     if (script) {
       ScriptOutcome outcome =

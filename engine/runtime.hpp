@@ -107,8 +107,22 @@ class Runtime {
   // app's network client, its database) is closed there. The last step added runs first.
   void at_end(std::function<void()> step) { end_steps_.push_back(std::move(step)); }
 
+  // Runs `step` once the first frame is out, before anything else reaches the app (an input,
+  // a network completion, a timer): start-up leaves there what its first frame does not need.
+  // In a window the first turn presents that frame, then runs the steps; headless, where
+  // frames are drawn only when asked, they run at the start of the first turn unless a frame
+  // is presented before. The steps run in the order they were added; the network is opened
+  // after them (requests made before wait for it). A step added while they run runs after
+  // them; one added once they are done runs at once.
+  void after_first_frame(std::function<void()> step);
+
  private:
+  void run_deferred();
+
   std::vector<std::function<void()>> end_steps_;
+  std::vector<std::function<void()>> deferred_;
+  bool deferred_done_ = false;
+  bool running_deferred_ = false;
   Options options_;
   Folders folders_;
   Display display_;

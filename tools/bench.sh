@@ -129,7 +129,7 @@ if [[ -n ${DISPLAY:-} || ${#xvfb[@]} -gt 0 ]]; then
 fi
 
 # --- A results answer of about a megabyte, one per fresh process ----------------------------
-echo "== a 1 MB results answer (8,110 draws), arrival to the cache's rename, 7 processes"
+echo "== a 1 MB results answer (8,110 draws), last byte to the cache's rename, 7 processes"
 ca=$build/test-ca
 tools/make-test-ca.sh "$ca"
 mkdir -p "$work/answer"
@@ -161,7 +161,7 @@ median_of() {  # KEY
   grep -oE "$1=[0-9.]+" "$work/answer.txt" | cut -d= -f2 | sort -g |
     awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
 }
-limit_goal "1 MB results answer, arrival to the cache's rename (median)" \
+limit_goal "1 MB results answer, last byte to the cache's rename (median)" \
   "$(median_of arrival_to_rename_ms)" 5 ms
 limit_goal "1 MB results answer, of it on the main thread (median)" "$(median_of main_thread_ms)" 1 ms
 

@@ -1,9 +1,10 @@
 // Times one large results answer in a fresh process, as the app receives it: the feed client
 // asks for everything at start-up, and the Powerball answer (about a megabyte, served late by
-// the local results server so that it arrives alone) is timed from the moment its completion
-// is ready for the main thread to the moment the cache file has been renamed into place.
-// Today the main thread decodes, replaces the store and writes the file, so the whole span
-// is main-thread time. Prints one line:
+// the local results server so that it arrives alone) is timed from its last byte (when the
+// HTTP worker saw the transfer end) to the cache file's rename, and by how long the main
+// thread spends on it. The worker decodes the answer and writes the file, then queues the
+// completion; the rename is taken as the moment the completion is ready for the main thread
+// (an upper bound: it follows the rename at once). Prints one line:
 //
 //   answer_bytes=N draws=N arrival_to_rename_ms=X main_thread_ms=Y
 //
@@ -22,9 +23,10 @@
 
 namespace {
 
-double now_ms() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+using Clock = std::chrono::steady_clock;
+
+double ms_between(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
 }  // namespace
@@ -52,16 +54,24 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::remove(cache, ec);
 
+  const std::string timed = data::FeedClient::results_path(1);
+  Clock::time_point last_byte{};
+  feed.set_answer_observer([&](const std::string& path, const engine::HttpResponse& response) {
+    if (path == timed) last_byte = response.finished_at;
+  });
   feed.init_data();
-  double span_ms = -1;
+  double to_rename_ms = -1, main_ms = -1;
   while (http.in_flight() > 0) {
     if (!http.wait_for_completion(std::chrono::seconds(20))) break;
-    const double ready = now_ms();
+    const Clock::time_point ready = Clock::now();
     http.deliver_completions();
-    const double done = now_ms();
-    if (span_ms < 0 && std::filesystem::exists(cache)) span_ms = done - ready;
+    const Clock::time_point done = Clock::now();
+    if (main_ms < 0 && last_byte != Clock::time_point{} && std::filesystem::exists(cache)) {
+      to_rename_ms = ms_between(last_byte, ready);
+      main_ms = ms_between(ready, done);
+    }
   }
-  if (span_ms < 0) {
+  if (main_ms < 0) {
     std::fprintf(stderr, "answer-timer: the Powerball answer was not stored\n");
     for (const std::string& line : engine::log_lines())
       std::fprintf(stderr, "  %s\n", line.c_str());
@@ -69,6 +79,6 @@ int main(int argc, char** argv) {
   }
   std::printf("answer_bytes=%ju draws=%zu arrival_to_rename_ms=%.3f main_thread_ms=%.3f\n",
               static_cast<uintmax_t>(std::filesystem::file_size(cache, ec)),
-              stores.powerball_data_info.size(), span_ms, span_ms);
+              stores.powerball_data_info.size(), to_rename_ms, main_ms);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -59,7 +60,7 @@ bool exists_at(const fs::path& path) {
   return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
-FileRead read_regular_file(const fs::path& file, size_t max_bytes) {
+FileRead read_regular_file(const fs::path& file, size_t max_bytes, size_t spare) {
   FileRead read;
   auto fail = [&](FileRead::Status status, std::string reason) {
     read.status = status;
@@ -85,7 +86,7 @@ FileRead read_regular_file(const fs::path& file, size_t max_bytes) {
     return fail(FileRead::Status::too_big,
                 std::to_string(size) + " bytes, more than " + std::to_string(max_bytes));
   }
-  read.bytes.reserve(size);
+  read.bytes.reserve(size + spare);
   char buffer[1 << 16];
   for (;;) {
     const ssize_t n = ::read(in.fd, buffer, sizeof buffer);
@@ -134,26 +135,53 @@ constexpr std::string_view kTemporaryTail = "XXXXXX";  // what mkstemp fills in
 
 }  // namespace
 
-FileResult replace_file_atomically(const fs::path& file, std::string_view bytes) {
+FileReplacement FileReplacement::write(const fs::path& file, std::string_view bytes) {
+  FileReplacement r;
+  r.file_ = file;
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   std::string temp =
       (folder / ("." + file.filename().string() + "." + std::string(kTemporaryTail))).string();
   const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return FileResult::failed("cannot make a temporary file: " + errno_text(errno));
-  std::string failure;
-  if (!write_all(fd, bytes))
-    failure = "cannot write: " + errno_text(errno);
-  else if (::fsync(fd) != 0)
-    failure = "cannot flush to disk: " + errno_text(errno);
-  if (::close(fd) != 0 && failure.empty()) failure = "cannot write: " + errno_text(errno);
-  if (failure.empty() && ::rename(temp.c_str(), file.c_str()) != 0)
-    failure = "cannot rename into place: " + errno_text(errno);
-  if (!failure.empty()) {
-    ::unlink(temp.c_str());
-    return FileResult::failed(std::move(failure));
+  if (fd < 0) {
+    r.failure_ = "cannot make a temporary file: " + errno_text(errno);
+    return r;
   }
-  sync_folder(folder);
+  if (!write_all(fd, bytes))
+    r.failure_ = "cannot write: " + errno_text(errno);
+  else if (::fsync(fd) != 0)
+    r.failure_ = "cannot flush to disk: " + errno_text(errno);
+  if (::close(fd) != 0 && r.failure_.empty()) r.failure_ = "cannot write: " + errno_text(errno);
+  if (r.failure_.empty())
+    r.temporary_ = std::move(temp);
+  else
+    ::unlink(temp.c_str());
+  return r;
+}
+
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : file_(std::move(other.file_)),
+      temporary_(std::exchange(other.temporary_, {})),
+      failure_(std::move(other.failure_)) {}
+
+FileReplacement::~FileReplacement() {
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+FileResult FileReplacement::commit() {
+  if (temporary_.empty())
+    return FileResult::failed(failure_.empty() ? "already committed" : failure_);
+  const std::string temp = std::exchange(temporary_, {});
+  if (::rename(temp.c_str(), file_.c_str()) != 0) {
+    const std::string failure = "cannot rename into place: " + errno_text(errno);
+    ::unlink(temp.c_str());
+    return FileResult::failed(failure);
+  }
+  sync_folder(file_.has_parent_path() ? file_.parent_path() : fs::path("."));
   return FileResult::done();
+}
+
+FileResult replace_file_atomically(const fs::path& file, std::string_view bytes) {
+  return FileReplacement::write(file, bytes).commit();
 }
 
 bool is_temporary_of(std::string_view entry, std::string_view name) {

@@ -52,9 +52,11 @@ std::filesystem::path default_documents_dir();
 [[nodiscard]] bool ensure_private_dir(const std::filesystem::path& dir);
 // Whether anything (a file, a folder, a FIFO, a dangling link) has that name.
 bool exists_at(const std::filesystem::path& path);
-// Reads a regular file whole, up to `max_bytes`. Never blocks on a FIFO or a device.
+// Reads a regular file whole, up to `max_bytes`, into a string with `spare` bytes of capacity
+// past the content (room a parser may read into). Never blocks on a FIFO or a device.
 [[nodiscard]] FileRead read_regular_file(const std::filesystem::path& file,
-                                         size_t max_bytes = std::numeric_limits<size_t>::max());
+                                         size_t max_bytes = std::numeric_limits<size_t>::max(),
+                                         size_t spare = 0);
 // The whole content of a regular file, or nothing when it cannot be read (or is larger than
 // `max_bytes`).
 [[nodiscard]] std::optional<std::string> read_file(
@@ -63,6 +65,27 @@ bool exists_at(const std::filesystem::path& path);
 // fsynced, renamed over the old one, then the folder fsynced. A crash leaves the old or the
 // new file, whole (and perhaps the temporary file: see remove_stale_temporaries).
 FileResult replace_file_atomically(const std::filesystem::path& file, std::string_view bytes);
+// replace_file_atomically in two steps, so that the bytes can be written while the caller is
+// still checking them: write() makes the temporary file and flushes it; commit() renames it
+// into place and syncs the folder. A replacement dropped without commit() removes its
+// temporary file, and the file is left as it was.
+class FileReplacement {
+ public:
+  static FileReplacement write(const std::filesystem::path& file, std::string_view bytes);
+  FileReplacement(FileReplacement&& other) noexcept;
+  FileReplacement& operator=(FileReplacement&&) = delete;
+  FileReplacement(const FileReplacement&) = delete;
+  ~FileReplacement();
+  // Once: what replace_file_atomically would have said.
+  FileResult commit();
+
+ private:
+  FileReplacement() = default;
+  std::filesystem::path file_;
+  std::string temporary_;  // empty once committed or when it could not be made
+  std::string failure_;    // why the temporary file could not be written
+};
+
 // Whether `entry` is a name replace_file_atomically gives its temporary file for `name`.
 bool is_temporary_of(std::string_view entry, std::string_view name);
 // Removes the temporary files a process that died while replacing one of `names` in `folder`

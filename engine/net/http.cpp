@@ -1,7 +1,5 @@
 #include "engine/net/http.hpp"
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -10,17 +8,14 @@
 #include <thread>
 #include <vector>
 
+#include "engine/net/curl_library.hpp"
+
 namespace engine {
 namespace {
 
 // The system's trust store, kept beside an extra CA file so a test CA adds trust
 // instead of replacing it.
 constexpr const char* kSystemCaPath = "/etc/ssl/certs";
-
-void global_init_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 }  // namespace
 
@@ -29,6 +24,7 @@ struct HttpClient::Impl {
     std::string url;
     Completion completion;
     Guard owner;
+    WorkerStep on_worker;
     CURL* easy = nullptr;
     std::string body;
     bool too_big = false;
@@ -42,20 +38,26 @@ struct HttpClient::Impl {
   };
 
   explicit Impl(HttpSettings s) : settings(std::move(s)) {
-    global_init_once();
-    multi = curl_multi_init();
-    worker = std::thread([this] { run(); });
+    if (!settings.held) open();
   }
 
   ~Impl() {
-    stopping = true;
-    wake_worker();
-    worker.join();
-    for (auto& request : active) {
-      curl_multi_remove_handle(multi, request->easy);
-      curl_easy_cleanup(request->easy);
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
     }
-    curl_multi_cleanup(multi);
+    wake_worker();
+    if (worker.joinable()) worker.join();
+    for (auto& request : active) {
+      curl->multi_remove_handle(multi, request->easy);
+      curl->easy_cleanup(request->easy);
+    }
+    if (multi) curl->multi_cleanup(multi);
+  }
+
+  void open() {
+    std::lock_guard lock(mutex);
+    if (!worker.joinable()) worker = std::thread([this] { run(); });
   }
 
   static size_t on_data(char* data, size_t size, size_t count, void* user) {
@@ -75,7 +77,7 @@ struct HttpClient::Impl {
     CURL* e = r.easy;
     CURLcode rc = CURLE_OK;
     auto set = [&](CURLoption option, auto value) {
-      if (rc == CURLE_OK) rc = curl_easy_setopt(e, option, value);
+      if (rc == CURLE_OK) rc = curl->easy_setopt(e, option, value);
     };
     set(CURLOPT_URL, r.url.c_str());
     set(CURLOPT_WRITEFUNCTION, &Impl::on_data);
@@ -100,7 +102,7 @@ struct HttpClient::Impl {
     set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.max_body_bytes));
     // Ending the client must not wait for a name lookup that may take seconds.
     set(CURLOPT_QUICK_EXIT, 1L);
-    if (rc != CURLE_OK) why = curl_easy_strerror(rc);
+    if (rc != CURLE_OK) why = curl->easy_strerror(rc);
     return rc == CURLE_OK;
   }
 
@@ -108,8 +110,9 @@ struct HttpClient::Impl {
   // that nothing waits for an answer that can never come.
   void start(std::unique_ptr<Request> request) {
     request->max_body = settings.max_body_bytes;
-    request->easy = multi ? curl_easy_init() : nullptr;
+    request->easy = multi ? curl->easy_init() : nullptr;
     std::string why = "cannot set up the transfer";
+    if (!curl) why += ": " + unloaded;
     bool started = request->easy != nullptr;
     std::string refused;
     if (started && !configure(*request, refused)) {
@@ -117,9 +120,9 @@ struct HttpClient::Impl {
       started = false;
     }
     if (started) {
-      const CURLMcode added = curl_multi_add_handle(multi, request->easy);
+      const CURLMcode added = curl->multi_add_handle(multi, request->easy);
       if (added != CURLM_OK) {
-        why += std::string(": ") + curl_multi_strerror(added);
+        why += std::string(": ") + curl->multi_strerror(added);
         started = false;
       }
     }
@@ -127,12 +130,13 @@ struct HttpClient::Impl {
       active.push_back(std::move(request));
       return;
     }
-    if (request->easy) curl_easy_cleanup(request->easy);
+    if (request->easy) curl->easy_cleanup(request->easy);
     Finished done;
     done.completion = std::move(request->completion);
     done.owner = request->owner;
     done.response.error = true;
     done.response.error_message = std::move(why);
+    done.response.finished_at = std::chrono::steady_clock::now();
     post(std::move(done));
   }
 
@@ -147,6 +151,13 @@ struct HttpClient::Impl {
   // Worker thread: moves queued requests into the multi handle, runs transfers, and posts
   // each finished one to the completion queue.
   void run() {
+    const CurlLibrary* library = curl_library(unloaded);
+    CURLM* made = library ? library->multi_init() : nullptr;
+    {
+      std::lock_guard lock(mutex);
+      curl = library;
+      multi = made;
+    }
     while (!stopping) {
       std::deque<std::unique_ptr<Request>> incoming;
       {
@@ -161,15 +172,15 @@ struct HttpClient::Impl {
         continue;
       }
       int running = 0;
-      curl_multi_perform(multi, &running);
+      curl->multi_perform(multi, &running);
       collect_finished();
-      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+      curl->multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
   }
 
   void collect_finished() {
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* message = curl->multi_info_read(multi, &left)) {
       if (message->msg != CURLMSG_DONE) continue;
       CURL* easy = message->easy_handle;
       const CURLcode result = message->data.result;
@@ -182,7 +193,8 @@ struct HttpClient::Impl {
       Finished done;
       done.completion = std::move(request->completion);
       done.owner = request->owner;
-      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &done.response.status);
+      done.response.finished_at = std::chrono::steady_clock::now();
+      curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &done.response.status);
       if (request->too_big || result == CURLE_FILESIZE_EXCEEDED) {
         done.response.error = true;
         done.response.error_message =
@@ -190,27 +202,34 @@ struct HttpClient::Impl {
       } else if (result != CURLE_OK) {
         done.response.error = true;
         done.response.error_message =
-            request->error_buffer[0] != '\0' ? request->error_buffer : curl_easy_strerror(result);
+            request->error_buffer[0] != '\0' ? request->error_buffer : curl->easy_strerror(result);
       } else {
         done.response.body = std::move(request->body);
       }
-      curl_multi_remove_handle(multi, easy);
-      curl_easy_cleanup(easy);
+      curl->multi_remove_handle(multi, easy);
+      curl->easy_cleanup(easy);
+      // The owner's work on the answer, here rather than on the main thread; skipped when
+      // nobody is left to take it.
+      if (!done.response.error && request->on_worker && done.owner.alive())
+        done.response.prepared = request->on_worker(done.response);
       post(std::move(done));
     }
   }
 
   void wake_worker() {
+    std::lock_guard lock(mutex);
     if (multi) {
-      curl_multi_wakeup(multi);
+      curl->multi_wakeup(multi);
     } else {
-      std::lock_guard lock(mutex);
       wake.notify_all();
     }
   }
 
   HttpSettings settings;
+  // Set by the worker as it starts (under the mutex); null when libcurl cannot be had.
+  const CurlLibrary* curl = nullptr;
   CURLM* multi = nullptr;
+  std::string unloaded;  // why libcurl cannot be had (worker thread)
   std::thread worker;
   std::atomic<bool> stopping{false};
 
@@ -229,11 +248,16 @@ HttpClient::HttpClient(HttpSettings settings)
 
 HttpClient::~HttpClient() = default;
 
-void HttpClient::get(std::string url, Completion completion, Guard owner) {
+void HttpClient::open() {
+  impl_->open();
+}
+
+void HttpClient::get(std::string url, Completion completion, Guard owner, WorkerStep on_worker) {
   auto request = std::make_unique<Impl::Request>();
   request->url = std::move(url);
   request->completion = std::move(completion);
   request->owner = resolve_owner(std::move(owner));
+  request->on_worker = std::move(on_worker);
   {
     std::lock_guard lock(impl_->mutex);
     impl_->queued.push_back(std::move(request));

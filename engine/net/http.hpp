@@ -14,6 +14,11 @@ struct HttpResponse {
   long status = 0;     // the HTTP status when a response arrived
   std::string body;
   std::string error_message;  // for the developer when error is set
+  // When the worker saw the request end (the last byte in, or the failure).
+  std::chrono::steady_clock::time_point finished_at{};
+  // What the request's worker step made of the response (see HttpClient::get); null without
+  // one, or when the request failed.
+  std::shared_ptr<void> prepared;
 };
 
 // The largest body taken as an answer by default.
@@ -27,21 +32,32 @@ struct HttpSettings {
   long total_timeout_s = 120;
   long max_redirects = 5;                 // followed only to https
   size_t max_body_bytes = kMaxBodyBytes;  // a larger body is a failure
+  // Requests wait (and libcurl is not even loaded) until open() is called.
+  bool held = false;
 };
 
-// HTTPS GET on one worker thread (libcurl multi); TLS is always verified. Completions are
-// queued and delivered on the main thread by deliver_completions(), which the event loop
-// calls every turn. A completion whose owner is gone is dropped; without an owner it belongs to
-// the scene in charge when the request is made (see resolve_owner).
+// HTTPS GET on one worker thread (libcurl multi, loaded by the worker as it starts); TLS is
+// always verified. Completions are queued and delivered on the main thread by
+// deliver_completions(), which the event loop calls every turn. A completion whose owner is
+// gone is dropped; without an owner it belongs to the scene in charge when the request is made
+// (see resolve_owner).
 class HttpClient {
  public:
   using Completion = std::function<void(const HttpResponse&)>;
+  // Runs on the worker thread once a response has arrived whole, while the request's owner
+  // lasts, before the completion is queued: work on the answer that need not hold up the
+  // main thread (decoding it, saving it). What it returns reaches the completion as
+  // `prepared`. It sees only the response and what it captured, never the main thread's state.
+  using WorkerStep = std::function<std::shared_ptr<void>(const HttpResponse&)>;
   explicit HttpClient(HttpSettings settings = {});
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  void get(std::string url, Completion completion, Guard owner = {});
+  // Starts the worker of a client made `held`; nothing otherwise.
+  void open();
+
+  void get(std::string url, Completion completion, Guard owner = {}, WorkerStep on_worker = {});
   // Runs the completions of finished requests; returns how many ran.
   size_t deliver_completions();
   // Requests issued whose completion has not been delivered yet.

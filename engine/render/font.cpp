@@ -4,7 +4,11 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <future>
+#include <mutex>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "engine/core/log.hpp"
 
@@ -18,7 +22,8 @@ constexpr FcChar32 kNeeded[] = {0x71B1 /* 熱 */, 0x865F /* 號 */, 0x53F7 /* �
 // Asks fontconfig for `pattern_text` and accepts the match only when one of its families is
 // `want_family` (fontconfig always answers something, often a different face) and it has
 // glyphs for Chinese as well: SDL_ttf draws from one face, with no fallback.
-bool match_family(const char* pattern_text, std::string_view want_family, FontFace& out) {
+bool match_family(const char* pattern_text, std::string_view want_family, FontFace& out,
+                  std::vector<std::string>& notes) {
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(pattern_text));
   if (!pattern) return false;
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -38,7 +43,8 @@ bool match_family(const char* pattern_text, std::string_view want_family, FontFa
   FcCharSet* chars = nullptr;
   if (ok && FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch) {
     for (FcChar32 c : kNeeded) ok = ok && FcCharSetHasChar(chars, c);
-    if (!ok) log("font: " + std::string(want_family) + " has no Chinese glyphs; not used");
+    if (!ok)
+      notes.push_back("font: " + std::string(want_family) + " has no Chinese glyphs; not used");
   }
   FcChar8* file = nullptr;
   int index = 0, weight = FC_WEIGHT_BOLD;
@@ -57,20 +63,33 @@ bool match_family(const char* pattern_text, std::string_view want_family, FontFa
   return ok;
 }
 
-FontFace find_face() {
+// What fontconfig answers (an empty `file` when neither face is installed), with what the log
+// should say about it. The search runs on a thread of its own, which may still be running as
+// the program ends: it leaves the logging to the thread that asks for the face.
+struct Search {
   FontFace face;
+  std::vector<std::string> notes;
+};
+
+Search search_face() {
+  Search found;
   if (!FcInit()) {
-    log("font: fontconfig could not start");
-    return face;
+    found.notes.push_back("font: fontconfig could not start");
+    return found;
   }
-  if (match_family("Droid Sans:bold", "Droid Sans", face) ||
-      match_family("Noto Sans CJK TC:bold", "Noto Sans CJK TC", face)) {
-    log("font: " + face.family + (face.synthetic_bold ? " emboldened (" : " bold (") + face.file +
-        ", face " + std::to_string(face.index) + ")");
-  } else {
+  if (!match_family("Droid Sans:bold", "Droid Sans", found.face, found.notes) &&
+      !match_family("Noto Sans CJK TC:bold", "Noto Sans CJK TC", found.face, found.notes))
+    found.face = FontFace();
+  return found;
+}
+
+void log_choice(const FontFace& face) {
+  if (face.file.empty()) {
     log("font: neither Droid Sans nor Noto Sans CJK TC is installed; texts are not drawn");
+    return;
   }
-  return face;
+  log("font: " + face.family + (face.synthetic_bold ? " emboldened (" : " bold (") + face.file +
+      ", face " + std::to_string(face.index) + ")");
 }
 
 // One face opened once and set to each size as it is asked for: the font file (tens of
@@ -92,10 +111,35 @@ FontCache& cache() {
   return c;
 }
 
+std::shared_future<Search>& lookup() {
+  static std::shared_future<Search> found;
+  return found;
+}
+
 }  // namespace
 
+void start_finding_font_face() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    try {
+      lookup() = std::async(std::launch::async, search_face).share();
+    } catch (const std::system_error&) {
+      // No thread to be had: the face is searched here and now.
+      std::promise<Search> searched;
+      searched.set_value(search_face());
+      lookup() = searched.get_future().share();
+    }
+  });
+}
+
 const FontFace& app_font_face() {
-  static const FontFace face = find_face();
+  start_finding_font_face();
+  static const FontFace face = [] {
+    const Search& found = lookup().get();
+    for (const std::string& note : found.notes) log(note);
+    log_choice(found.face);
+    return found.face;
+  }();
   return face;
 }
 

@@ -7,15 +7,20 @@ namespace engine::render {
 
 // The app's one face: "Droid Sans" bold when it is really installed and has Chinese glyphs,
 // else Noto Sans CJK TC Bold, which covers Latin, Traditional and Simplified Chinese. Found
-// through fontconfig once.
+// through fontconfig once per run.
 struct FontFace {
   std::string file;
   int index = 0;
   std::string family;
   bool synthetic_bold = false;  // only a regular weight is installed
+  bool operator==(const FontFace&) const = default;
 };
 
-// The face in use; empty `file` when none could be found (logged once).
+// Starts looking for the face on a thread of its own: fontconfig's start (its configuration
+// and caches, some milliseconds) then runs beside the rest of start-up. Idempotent.
+void start_finding_font_face();
+// The face in use (waiting for the search if it is still running); empty `file` when none
+// could be found (logged once).
 const FontFace& app_font_face();
 
 constexpr int kMaxFontPixels = 1000;

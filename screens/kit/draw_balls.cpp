@@ -9,7 +9,7 @@ std::string BallPosition::field() const {
   return (supps ? "supps" : "no") + std::to_string(index + 1);
 }
 
-const std::optional<data::Number>& BallPosition::in(const data::DrawRecord& record) const {
+const data::NumberField& BallPosition::in(const data::DrawRecord& record) const {
   return supps ? record.supps.at(static_cast<size_t>(index))
                : record.no.at(static_cast<size_t>(index));
 }

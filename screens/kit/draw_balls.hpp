@@ -26,7 +26,7 @@ struct BallPosition {
   std::string_view image;
 
   std::string field() const;  // "no1", "supps2"
-  const std::optional<data::Number>& in(const data::DrawRecord& record) const;
+  const data::NumberField& in(const data::DrawRecord& record) const;
 };
 
 // The balls a game's draw shows in a view, main numbers first, in field order.

@@ -17,6 +17,7 @@
 #include <iostream>
 #include <random>
 #include <set>
+#include <vector>
 
 #include "data/catalogue.hpp"
 #include "data/database.hpp"
@@ -114,30 +115,34 @@ TEST_F(CrashSafety, KillsAtRandomMomentsLoseNothingAndLeaveNothingHalfWritten) {
   const fs::path served = ResultsServer::default_data_dir();
   const std::vector<std::string> caches = cache_names();
 
-  // When a whole run from an empty folder writes its files, and how long it takes (the
-  // quickest of three: the first also warms the system's caches). Most kills fall while files
-  // are being written, the rest anywhere in the run.
+  // When a whole run from an empty folder writes its files, and how long it takes, from the
+  // quickest of five runs: the first also warms the system's caches, and now and then the
+  // local server holds a request for a second. A slower run is killed all the same; windows
+  // taken from a slow run would let most runs end before their kill. Most kills fall while
+  // files are being written, the rest anywhere in the run.
   auto whole_us = std::chrono::microseconds::max();
-  auto first_write_us = std::chrono::microseconds::max();
+  auto first_write_us = std::chrono::microseconds::zero();
   auto last_write_us = std::chrono::microseconds::zero();
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 5; ++i) {
     wipe();
     const auto wall = std::chrono::system_clock::now();
     const auto start = std::chrono::steady_clock::now();
     auto whole = run(server, std::nullopt);
     ASSERT_EQ(whole.exit_code, 0) << whole.stderr_text;
-    whole_us = std::min(whole_us, std::chrono::duration_cast<std::chrono::microseconds>(
-                                      std::chrono::steady_clock::now() - start));
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
     auto first = std::chrono::microseconds::max(), last = std::chrono::microseconds::zero();
     for (const auto& entry : fs::directory_iterator(docs_)) {
       const auto at = modified_since(entry.path(), wall);
       first = std::min(first, at);
       last = std::max(last, at);
     }
-    first_write_us = std::min(first_write_us, first);
-    last_write_us = std::max(last_write_us, last);
+    if (took < whole_us) {
+      whole_us = took;
+      first_write_us = first;
+      last_write_us = std::min(last, took);
+    }
   }
-  last_write_us = std::min(last_write_us, whole_us);
   wipe();
   auto kill_moment = [&](int k, std::mt19937& random) {
     const bool while_writing = k % 4 != 3;

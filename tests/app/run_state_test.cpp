@@ -63,6 +63,7 @@ TEST_F(RunState, TheFeedClientAndTheDatabaseCloseBeforeTheRuntimeTakesItsPartsDo
   {
     engine::Runtime rt(options());
     app::start(rt);
+    rt.run_turn();  // the database and the caches are opened before the first turn goes on
     ASSERT_NE(app::myapp().feed, nullptr);
     ASSERT_NE(app::myapp().db, nullptr);
     rt.top_layer().add<Witness>(feed_open, db_open);
@@ -98,6 +99,7 @@ TEST_F(RunState, ResetClosesWhatIsOpenAndForgetsEverything) {
   {
     engine::Runtime rt(options());
     app::start(rt);
+    rt.run_turn();  // the database and the caches are opened before the first turn goes on
     app::isTablet = true;
     app::GUIScale = 0.7f;
     app::lang = "zh-Hant";

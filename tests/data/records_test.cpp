@@ -42,7 +42,7 @@ TEST(DecodeDraws, NumbersKeepTheirTextAndCompareByValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field));
-    const std::optional<data::Number>* n = d.number_field(c.field);
+    const data::NumberField* n = d.number_field(c.field);
     ASSERT_NE(n, nullptr);
     ASSERT_EQ(n->has_value(), c.text.has_value());
     if (!c.text) continue;
@@ -100,6 +100,12 @@ TEST(Decode, AnythingButANonEmptyArrayOfObjectsGivesNothing) {
   // Nesting far deeper than any record: refused, not a crash.
   const std::string deep = "[{\"x\":" + std::string(5000, '[') + std::string(5000, ']') + "}]";
   EXPECT_FALSE(decode_draws(deep));
+  // The limit: 64 levels of arrays and objects, the outer array and the record counted.
+  auto nested = [](size_t levels) {
+    return "[{\"no1\":1,\"x\":" + std::string(levels, '[') + std::string(levels, ']') + "}]";
+  };
+  EXPECT_TRUE(decode_draws(nested(62)));
+  EXPECT_FALSE(decode_draws(nested(63)));
 }
 
 TEST(Decode, ObjectsWithOtherFieldsStillDecode) {
@@ -205,7 +211,13 @@ TEST(Decode, DamagedBodiesAreRefusedOrValid) {
     auto draws = data::decode_draws(body);
     (void)data::decode_prizes(body);  // must not crash, whatever it gives
     (void)data::decode_hot_numbers(body);
+    // Read where it lies, whatever the room past its end holds: the same outcome.
+    std::string in_place = body + std::string(data::kDecodePadding, noise[next() % noise.size()]);
+    in_place.resize(body.size());
+    const auto draws_in_place = data::decode_draws_in_place(in_place);
+    ASSERT_EQ(draws_in_place.has_value(), draws.has_value()) << body;
     if (!draws) continue;
+    ASSERT_EQ(draws_in_place->size(), draws->size()) << body;
     ++accepted;
     const auto parsed = nlohmann::json::parse(body, nullptr, false);
     ASSERT_TRUE(parsed.is_array() && !parsed.empty()) << body;

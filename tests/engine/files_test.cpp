@@ -107,6 +107,31 @@ TEST_F(FilesTest, FailedReplaceKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }
 
+// Written first, put in place only when asked: until then the old file stands, and a
+// replacement given up leaves nothing behind.
+TEST_F(FilesTest, AReplacementWrittenAheadTakesEffectOnlyWhenCommitted) {
+  const fs::path file = dir_ / "cache.json";
+  ASSERT_TRUE(engine::replace_file_atomically(file, "old"));
+  {
+    auto dropped = engine::FileReplacement::write(file, "not wanted");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+    EXPECT_EQ(engine::read_file(file), "old");
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  EXPECT_EQ(engine::read_file(file), "old");
+
+  auto kept = engine::FileReplacement::write(file, "new");
+  EXPECT_EQ(engine::read_file(file), "old");
+  EXPECT_TRUE(kept.commit());
+  EXPECT_EQ(engine::read_file(file), "new");
+  EXPECT_FALSE(kept.commit());  // once only
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+  engine::FileResult no_folder =
+      engine::FileReplacement::write(dir_ / "missing" / "x.json", "new").commit();
+  EXPECT_EQ(no_folder.reason(), "cannot make a temporary file: No such file or directory");
+}
+
 TEST_F(FilesTest, ReadsTellWhyThereAreNoBytesAndNeverBlock) {
   using Status = engine::FileRead::Status;
   std::ofstream(dir_ / "small") << "12345";

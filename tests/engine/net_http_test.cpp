@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -334,6 +335,54 @@ TEST(HttpClient, CompletionsRunOnTheCallersThreadOnlyForLiveOwners) {
   EXPECT_EQ(kept, 1);
   EXPECT_EQ(dropped, 0);
   EXPECT_EQ(ran_on, caller);
+}
+
+// A worker step sees each whole answer on the worker thread and hands its result to the
+// completion; it is skipped for failures and for owners already gone.
+TEST(HttpClient, WorkerStepsRunOffTheCallersThreadForAnswersStillWanted) {
+  LocalServer server;
+  HttpClient client(trusting_test_ca());
+  const auto caller = std::this_thread::get_id();
+  std::atomic<int> steps{0};
+  std::atomic<bool> on_caller{false};
+  auto step = [&](const HttpResponse& r) -> std::shared_ptr<void> {
+    ++steps;
+    on_caller = on_caller || std::this_thread::get_id() == caller;
+    return std::make_shared<std::string>("seen " + r.body + " " + std::to_string(r.status));
+  };
+  std::vector<std::string> prepared;
+  auto keep = [&](const HttpResponse& r) {
+    prepared.push_back(r.prepared ? *std::static_pointer_cast<std::string>(r.prepared) : "-");
+  };
+  client.get(server.url("/hello"), keep, {}, step);
+  client.get(server.url("/missing"), keep, {}, step);
+  client.get("https://127.0.0.1:9/", keep, {}, step);  // fails: no step
+  auto gone = std::make_unique<engine::Lifetime>();
+  client.get(server.url("/hello"), keep, *gone, step);
+  gone.reset();
+  drain(client);
+  std::sort(prepared.begin(), prepared.end());
+  EXPECT_EQ(prepared, (std::vector<std::string>{"-", "seen [{\"a\":1}] 200", "seen not here 404"}));
+  EXPECT_EQ(steps, 2);
+  EXPECT_FALSE(on_caller);
+}
+
+// A held client starts nothing (nor loads libcurl) until it is opened; what was asked for
+// meanwhile then runs.
+TEST(HttpClient, AHeldClientWaitsForOpen) {
+  LocalServer server;
+  HttpSettings settings = trusting_test_ca();
+  settings.held = true;
+  HttpClient client(settings);
+  std::optional<HttpResponse> got;
+  client.get(server.url("/hello"), [&](const HttpResponse& r) { got = r; });
+  EXPECT_FALSE(client.wait_for_completion(300ms));
+  EXPECT_EQ(client.in_flight(), 1u);
+  client.open();
+  drain(client);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->body, "[{\"a\":1}]");
+  EXPECT_GE(std::chrono::steady_clock::now(), got->finished_at);
 }
 
 TEST(UrlEncode, KeepsOnlyUnreservedCharacters) {

@@ -47,3 +47,44 @@ TEST(RuntimeLife, EndStepsRunLastAddedFirstWhileEverythingIsThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// What start-up leaves for after the first frame runs before anything else reaches the app,
+// once, in order; a frame presented first comes before it, and a run that ends at its first
+// frame never gets to it.
+TEST(RuntimeLife, StepsAfterTheFirstFrameRunBeforeAnythingElse) {
+  struct Case {
+    const char* name;
+    bool present_first;
+    bool exit_after_first_frame;
+    std::vector<std::string> seen;
+  };
+  const Case cases[] = {
+      {"headless, first turn", false, false, {"first", "second", "late", "timer"}},
+      {"a frame presented first", true, false, {"frame", "first", "second", "late", "timer"}},
+      {"a run that ends at its first frame", true, true, {"frame"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Options options = headless_options();
+    options.exit_after_first_frame = c.exit_after_first_frame;
+    engine::Runtime rt(options);
+    std::vector<std::string> seen;
+    rt.timers().after(0, [&] { seen.push_back("timer"); });
+    rt.after_first_frame([&] {
+      seen.push_back("first");
+      rt.after_first_frame([&] { seen.push_back("late"); });  // added while they run
+    });
+    rt.after_first_frame([&] { seen.push_back("second"); });
+    if (c.present_first) {
+      rt.present();
+      seen.insert(seen.begin(), "frame");
+    }
+    if (!rt.quitting()) rt.advance(20);
+    rt.advance(20);
+    EXPECT_EQ(seen, c.seen);
+  }
+}
+
+}  // namespace
