@@ -151,6 +151,7 @@ TEST(LoadCache, AnUnreadableCacheKeepsItsBytes) {
   auto child = testing_support::run_as_other_user([&] {
     if (::access(file.c_str(), R_OK) == 0) return std::string("the file is readable");
     engine::set_log_echo(false);
+    engine::clear_log();  // what earlier tests in this process logged came along with the fork
     const bool seeded = data::seed_file(f.folders, "powerball_data_info.json");
     auto list = data::load_draw_cache(f.folders, "powerball_data_info.json");
     std::string said = std::string(seeded ? "there" : "gone") + "|" +
