@@ -18,6 +18,7 @@
 #include "data/database.hpp"
 #include "data/feed_client.hpp"
 #include "engine/core/log.hpp"
+#include "engine/device/device.hpp"
 #include "engine/runtime.hpp"
 
 namespace app {
@@ -146,7 +147,7 @@ void start(engine::Runtime& rt) {
   rt.system_ui().set_audio_mix("ambient");
   install_back_key(rt);
 
-  apply_language(app.loc_lang, device.preferred_language);
+  apply_language(app.loc_lang, engine::preferred_language(device));
 
   rt.ads().init(
       app.appID,

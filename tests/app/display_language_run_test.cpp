@@ -116,6 +116,38 @@ TEST(ShellLanguage, PickLogAndExitDialogPerPreference) {
   }
 }
 
+// Without --language the preference is the locale's, as a phone would report it; --language
+// wins over it.
+TEST(ShellLanguage, WithoutAPreferenceTheLocaleIsRead) {
+  using Locale = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    std::vector<std::string> args;
+    Locale locale;
+    const char* loc_lang;
+    const char* lang;
+  };
+  const Case cases[] = {
+      {{}, {{"LANG", "zh_TW.UTF-8"}}, "zh-Hant-TW", "zh-Hant"},
+      {{}, {{"LANG", "zh_CN.UTF-8"}}, "zh-Hans-CN", "zh-Hans"},
+      {{}, {{"LC_MESSAGES", "en_AU.UTF-8"}, {"LANG", "zh_HK.UTF-8"}}, "en-AU", "en"},
+      {{}, {{"LC_ALL", "C"}, {"LANG", "zh_TW.UTF-8"}}, "", "en"},
+      {{}, {}, "", "en"},
+      {{"--language", "en-AU"}, {{"LANG", "zh_CN.UTF-8"}}, "en-AU", "en"},
+      {{"--language", "zh-Hans-CN"}, {{"LANG", "zh_TW.UTF-8"}}, "zh-Hans-CN", "zh-Hans"},
+      {{"--language", "zh-Hant-TW"}, {}, "zh-Hant-TW", "zh-Hant"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.loc_lang) + " " + std::to_string(c.locale.size()));
+    auto run = testing_support::run_lumbora("wait 3000\ndump s.json\nquit\n",
+                                            {.args = c.args, .locale = c.locale});
+    ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+    const auto& d = run.dump();
+    EXPECT_EQ(d["lang"], c.lang);
+    EXPECT_EQ(shell_test::count_log(d, std::string(" loc_lang :") + c.loc_lang), 1u);
+    EXPECT_EQ(shell_test::count_log(d, std::string(" lang :") + c.lang), 1u);
+  }
+}
+
 TEST(ShellExitDialog, OnePressOneDialogAndOkQuitsAtOnce) {
   auto run = run_offline(
       "wait 100\n"
