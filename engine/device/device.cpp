@@ -1,7 +1,6 @@
 #include "engine/device/device.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 #include "engine/core/log.hpp"
@@ -10,14 +9,27 @@ namespace engine {
 
 namespace {
 
-bool all_of(std::string_view s, int (*test)(int)) {
-  return std::all_of(s.begin(), s.end(),
-                     [test](char c) { return test(static_cast<unsigned char>(c)) != 0; });
+// Locale names are ASCII, whatever the C library's own locale says of other bytes.
+bool is_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::string mapped(std::string_view s, int (*to)(int)) {
+bool all_of(std::string_view s, bool (*test)(char)) {
+  return std::all_of(s.begin(), s.end(), test);
+}
+
+std::string mapped(std::string_view s, char (*to)(char)) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(to(static_cast<unsigned char>(c)));
+  std::transform(out.begin(), out.end(), out.begin(), to);
   return out;
 }
 
@@ -39,14 +51,14 @@ std::optional<std::string> language_from_locale(std::string_view locale) {
   const std::string_view language = locale.substr(0, underscore);
   const std::string_view territory =
       underscore == std::string_view::npos ? std::string_view() : locale.substr(underscore + 1);
-  if (language.size() < 2 || language.size() > 3 || !all_of(language, std::isalpha))
+  if (language.size() < 2 || language.size() > 3 || !all_of(language, is_letter))
     return std::nullopt;
-  const bool letters = territory.size() == 2 && all_of(territory, std::isalpha);
-  const bool digits = territory.size() == 3 && all_of(territory, std::isdigit);  // "es_419"
+  const bool letters = territory.size() == 2 && all_of(territory, is_letter);
+  const bool digits = territory.size() == 3 && all_of(territory, is_digit);  // "es_419"
   if (underscore != std::string_view::npos && !letters && !digits) return std::nullopt;
 
-  std::string tag = mapped(language, std::tolower);
-  const std::string region = mapped(territory, std::toupper);
+  std::string tag = mapped(language, lower);
+  const std::string region = mapped(territory, upper);
   if (tag == "zh") tag += "-" + std::string(chinese_script(region));
   if (!region.empty()) tag += "-" + region;
   return tag;
