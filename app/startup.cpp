@@ -18,6 +18,8 @@
 #include "data/database.hpp"
 #include "data/feed_client.hpp"
 #include "engine/core/log.hpp"
+#include "engine/device/device.hpp"
+#include "engine/render/font.hpp"
 #include "engine/runtime.hpp"
 
 namespace app {
@@ -146,7 +148,12 @@ void start(engine::Runtime& rt) {
   rt.system_ui().set_audio_mix("ambient");
   install_back_key(rt);
 
-  apply_language(app.loc_lang, device.preferred_language);
+  apply_language(app.loc_lang, engine::preferred_language(device));
+  // No text has been measured yet: the one face the run opens is chosen for this language.
+  using engine::render::HanForms;
+  if (!engine::render::use_han_forms(lang == "zh-Hans" ? HanForms::Simplified
+                                                       : HanForms::Traditional))
+    engine::log("font: the face was chosen before the language; Chinese keeps its forms");
 
   rt.ads().init(
       app.appID,

@@ -1,8 +1,90 @@
 #include "engine/device/device.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/log.hpp"
 
 namespace engine {
+
+namespace {
+
+// Locale names are ASCII, whatever the C library's own locale says of other bytes.
+bool is_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool all_of(std::string_view s, bool (*test)(char)) {
+  return std::all_of(s.begin(), s.end(), test);
+}
+
+std::string mapped(std::string_view s, char (*to)(char)) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), to);
+  return out;
+}
+
+// The script a phone names for Chinese: Traditional where the territory writes it, else
+// Simplified, the default script of the language. Other languages are reported without one.
+std::string_view chinese_script(std::string_view territory) {
+  for (std::string_view t : {"TW", "HK", "MO"})
+    if (territory == t) return "Hant";
+  return "Hans";
+}
+
+}  // namespace
+
+std::optional<std::string> language_from_locale(std::string_view locale) {
+  locale = locale.substr(0, locale.find('@'));
+  locale = locale.substr(0, locale.find('.'));
+  if (locale == "C" || locale == "POSIX") return std::nullopt;
+  const size_t underscore = locale.find('_');
+  const std::string_view language = locale.substr(0, underscore);
+  const std::string_view territory =
+      underscore == std::string_view::npos ? std::string_view() : locale.substr(underscore + 1);
+  if (language.size() < 2 || language.size() > 3 || !all_of(language, is_letter))
+    return std::nullopt;
+  const bool letters = territory.size() == 2 && all_of(territory, is_letter);
+  const bool digits = territory.size() == 3 && all_of(territory, is_digit);  // "es_419"
+  if (underscore != std::string_view::npos && !letters && !digits) return std::nullopt;
+
+  std::string tag = mapped(language, lower);
+  const std::string region = mapped(territory, upper);
+  if (tag == "zh") tag += "-" + std::string(chinese_script(region));
+  if (!region.empty()) tag += "-" + region;
+  return tag;
+}
+
+LocaleLanguage locale_language(const EnvLookup& getenv) {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = getenv(name);
+    if (!value || !*value) continue;
+    return {language_from_locale(value), name, value};
+  }
+  return {};
+}
+
+std::optional<std::string> preferred_language(const DeviceInfo& device) {
+  if (device.preferred_language) return device.preferred_language;
+  const LocaleLanguage found = locale_language([](const char* name) { return std::getenv(name); });
+  if (found.variable.empty())
+    log("device: no LC_ALL, LC_MESSAGES or LANG; no preferred language");
+  else if (!found.language)
+    log("device: " + found.variable + "=" + found.value + " names no language");
+  else
+    log("device: preferred language " + *found.language + ", from " + found.variable + "=" +
+        found.value);
+  return found.language;
+}
 
 std::optional<DeviceInfo> device_preset(std::string_view name) {
   auto make = [](std::string model, int w, int h, std::string platform, int api) {

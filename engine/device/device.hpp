@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,8 +10,8 @@ namespace engine {
 struct DeviceInfo {
   std::string model = "Linux Desktop";
   int pixel_w = 640, pixel_h = 1136;
-  std::string platform = "Linux";    // "iOS", "Android" or "Linux"
-  int api_level = 0;                 // Android only
+  std::string platform = "Linux";                 // "iOS", "Android" or "Linux"
+  int api_level = 0;                              // Android only
   std::optional<std::string> preferred_language;  // as a phone reports it, e.g. "zh-Hant-TW"
   std::string environment = "device";             // "device" or "simulator"
 };
@@ -18,6 +19,27 @@ struct DeviceInfo {
 // Desktop presets: "iphone4" (640×960), "iphone5" (640×1136), "ipad" (1536×2048),
 // "android-phone" (1080×1920), "android-tablet" (1600×2560). Unknown names give nothing.
 std::optional<DeviceInfo> device_preset(std::string_view name);
+
+// A POSIX locale name, "language[_TERRITORY][.codeset][@modifier]", as a phone reports the
+// same preference: a language tag with the script a Chinese locale implies ("zh_TW.UTF-8" is
+// "zh-Hant-TW", "zh_CN.GB18030" is "zh-Hans-CN", "en_AU.UTF-8" is "en-AU"). Nothing for "C",
+// "POSIX" or a text that is not a locale name.
+std::optional<std::string> language_from_locale(std::string_view locale);
+
+// Where the desktop's language preference comes from: the first of LC_ALL, LC_MESSAGES and
+// LANG that is set and not empty (it alone decides, as it does for the C library), read by
+// language_from_locale. `variable` is the name taken, "" when none is set.
+struct LocaleLanguage {
+  std::optional<std::string> language;
+  std::string variable;
+  std::string value;
+};
+using EnvLookup = std::function<const char*(const char*)>;
+LocaleLanguage locale_language(const EnvLookup& getenv);
+
+// The preferred UI language the device reports: the one it was given (--language), else the
+// environment's locale (logged, with the variable it came from), else nothing.
+std::optional<std::string> preferred_language(const DeviceInfo& device);
 
 // The content area and its letterbox. The app sets the content size; the scale and the
 // margins follow from the device's pixels.

@@ -63,12 +63,19 @@ bool match_family(const char* pattern_text, std::string_view want_family, FontFa
   return ok;
 }
 
-// What fontconfig answers (an empty `file` when neither face is installed), with what the log
+// What fontconfig answers (an empty `file` when no face is installed), with what the log
 // should say about it. The search runs on a thread of its own, which may still be running as
-// the program ends: it leaves the logging to the thread that asks for the face.
+// the program ends: it leaves the logging to the thread that asks for the face. It runs
+// before the app knows its language, so it finds the face for either forms.
 struct Search {
-  FontFace face;
+  FontFace traditional;
+  FontFace simplified;
   std::vector<std::string> notes;
+  std::vector<std::string> simplified_notes;  // said only when Simplified forms are asked for
+
+  const FontFace& face(HanForms forms) const {
+    return forms == HanForms::Simplified ? simplified : traditional;
+  }
 };
 
 Search search_face() {
@@ -77,9 +84,20 @@ Search search_face() {
     found.notes.push_back("font: fontconfig could not start");
     return found;
   }
-  if (!match_family("Droid Sans:bold", "Droid Sans", found.face, found.notes) &&
-      !match_family("Noto Sans CJK TC:bold", "Noto Sans CJK TC", found.face, found.notes))
-    found.face = FontFace();
+  if (match_family("Droid Sans:bold", "Droid Sans", found.traditional, found.notes)) {
+    // One face for every language: it has but one form of each character.
+    found.simplified = found.traditional;
+    return found;
+  }
+  if (!match_family("Noto Sans CJK TC:bold", "Noto Sans CJK TC", found.traditional, found.notes))
+    found.traditional = FontFace();
+  if (!match_family("Noto Sans CJK SC:bold", "Noto Sans CJK SC", found.simplified,
+                    found.simplified_notes)) {
+    found.simplified = found.traditional;
+    if (!found.traditional.file.empty())
+      found.simplified_notes.push_back(
+          "font: no Noto Sans CJK SC face; Simplified Chinese takes the Traditional forms");
+  }
   return found;
 }
 
@@ -116,6 +134,9 @@ std::shared_future<Search>& lookup() {
   return found;
 }
 
+HanForms g_forms = HanForms::Traditional;
+bool g_face_chosen = false;
+
 }  // namespace
 
 void start_finding_font_face() {
@@ -132,13 +153,27 @@ void start_finding_font_face() {
   });
 }
 
+bool use_han_forms(HanForms forms) {
+  if (g_face_chosen) return forms == g_forms;
+  g_forms = forms;
+  return true;
+}
+
+const FontFace& font_face_for(HanForms forms) {
+  start_finding_font_face();
+  return lookup().get().face(forms);
+}
+
 const FontFace& app_font_face() {
   start_finding_font_face();
   static const FontFace face = [] {
+    g_face_chosen = true;
     const Search& found = lookup().get();
     for (const std::string& note : found.notes) log(note);
-    log_choice(found.face);
-    return found.face;
+    if (g_forms == HanForms::Simplified)
+      for (const std::string& note : found.simplified_notes) log(note);
+    log_choice(found.face(g_forms));
+    return found.face(g_forms);
   }();
   return face;
 }

@@ -6,8 +6,9 @@ struct _TTF_Font;
 namespace engine::render {
 
 // The app's one face: "Droid Sans" bold when it is really installed and has Chinese glyphs,
-// else Noto Sans CJK TC Bold, which covers Latin, Traditional and Simplified Chinese. Found
-// through fontconfig once per run.
+// else a Noto Sans CJK Bold face, which covers Latin, Traditional and Simplified Chinese: the
+// TC face, or the SC face of the same collection where Chinese characters must take their
+// mainland forms. Found through fontconfig once per run.
 struct FontFace {
   std::string file;
   int index = 0;
@@ -16,11 +17,25 @@ struct FontFace {
   bool operator==(const FontFace&) const = default;
 };
 
-// Starts looking for the face on a thread of its own: fontconfig's start (its configuration
+// Which forms Chinese characters take. Many code points are drawn differently in Taiwan and
+// in mainland China (最, 新, 過, 退 ...), so the face follows the language of the texts.
+enum class HanForms { Traditional, Simplified };
+
+// Starts looking for the faces on a thread of its own: fontconfig's start (its configuration
 // and caches, some milliseconds) then runs beside the rest of start-up. Idempotent.
 void start_finding_font_face();
-// The face in use (waiting for the search if it is still running); empty `file` when none
-// could be found (logged once).
+
+// Sets the forms the app's face is chosen for (Traditional unless told otherwise). Only the
+// first face chosen is ever opened: call this before any text is measured or drawn; false
+// (and nothing changes) once the face has been chosen for other forms. Main thread only.
+[[nodiscard]] bool use_han_forms(HanForms forms);
+
+// The face found for the given forms, without choosing or opening it (waits for the search);
+// empty `file` when none could be found.
+const FontFace& font_face_for(HanForms forms);
+
+// The face in use, chosen for the forms set by use_han_forms at its first call (waiting for
+// the search if it is still running); empty `file` when none could be found (logged once).
 const FontFace& app_font_face();
 
 constexpr int kMaxFontPixels = 1000;

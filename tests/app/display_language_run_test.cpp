@@ -116,6 +116,44 @@ TEST(ShellLanguage, PickLogAndExitDialogPerPreference) {
   }
 }
 
+// Without --language the preference is the locale's, as a phone would report it; --language
+// wins over it. The one face the run opens follows the language picked: Simplified Chinese
+// takes the collection's SC face.
+TEST(ShellLanguage, LocaleFallbackAndTheFaceThatFollowsTheLanguage) {
+  using Locale = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    std::vector<std::string> args;
+    Locale locale;
+    const char* loc_lang;
+    const char* lang;
+    const char* face;
+  };
+  const char* tc = "Noto Sans CJK TC";
+  const char* sc = "Noto Sans CJK SC";
+  const Case cases[] = {
+      {{}, {{"LANG", "zh_TW.UTF-8"}}, "zh-Hant-TW", "zh-Hant", tc},
+      {{}, {{"LANG", "zh_CN.UTF-8"}}, "zh-Hans-CN", "zh-Hans", sc},
+      {{}, {{"LC_MESSAGES", "en_AU.UTF-8"}, {"LANG", "zh_HK.UTF-8"}}, "en-AU", "en", tc},
+      {{}, {{"LC_ALL", "C"}, {"LANG", "zh_TW.UTF-8"}}, "", "en", tc},
+      {{}, {}, "", "en", tc},
+      {{"--language", "en-AU"}, {{"LANG", "zh_CN.UTF-8"}}, "en-AU", "en", tc},
+      {{"--language", "zh-Hans-CN"}, {{"LANG", "zh_TW.UTF-8"}}, "zh-Hans-CN", "zh-Hans", sc},
+      {{"--language", "zh-Hant-TW"}, {}, "zh-Hant-TW", "zh-Hant", tc},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.loc_lang) + " " + std::to_string(c.locale.size()));
+    auto run = testing_support::run_lumbora("wait 3000\ndump s.json\nquit\n",
+                                            {.args = c.args, .locale = c.locale});
+    ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+    const auto& d = run.dump();
+    EXPECT_EQ(d["lang"], c.lang);
+    EXPECT_EQ(shell_test::count_log(d, std::string(" loc_lang :") + c.loc_lang), 1u);
+    EXPECT_EQ(shell_test::count_log(d, std::string(" lang :") + c.lang), 1u);
+    EXPECT_EQ(shell_test::count_log(d, std::string("font: ") + c.face + " bold (", true), 1u);
+    EXPECT_EQ(shell_test::count_log(d, "font: ", true), 1u);  // one face chosen, no other note
+  }
+}
+
 TEST(ShellExitDialog, OnePressOneDialogAndOkQuitsAtOnce) {
   auto run = run_offline(
       "wait 100\n"

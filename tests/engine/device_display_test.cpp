@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "engine/device/device.hpp"
 
@@ -94,6 +97,67 @@ TEST(Display, LetterboxCentresTheContentAndGivesMarginsInContentUnits) {
     // Margins and content together fill the screen exactly.
     EXPECT_NEAR((c.cw + 2 * display.ox()) * display.pixels_per_unit(), c.pw, 0.01);
     EXPECT_NEAR((c.ch + 2 * display.oy()) * display.pixels_per_unit(), c.ph, 0.01);
+  }
+}
+
+using std::nullopt;
+
+TEST(DeviceLanguage, ALocaleNameReadsAsAPhoneReportsItsLanguage) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"zh_TW.UTF-8", "zh-Hant-TW"},
+      {"zh_HK.big5hkscs", "zh-Hant-HK"},
+      {"zh_MO", "zh-Hant-MO"},
+      {"zh_CN.GB18030", "zh-Hans-CN"},  // a phone names the script: "zh-CN" would give English
+      {"zh_SG.UTF-8", "zh-Hans-SG"},
+      {"zh", "zh-Hans"},
+      {"en_AU.UTF-8", "en-AU"},
+      {"de_DE.UTF-8@euro", "de-DE"},
+      {"es_419.UTF-8", "es-419"},
+      {"fr", "fr"},
+      {"ZH_tw", "zh-Hant-TW"},
+      {"C", nullopt},
+      {"C.UTF-8", nullopt},
+      {"POSIX", nullopt},
+      {"", nullopt},
+      {"english", nullopt},
+      {"en_", nullopt},
+      {"en_AUS", nullopt},
+      {"zh-Hant-TW", nullopt},  // not a locale name: the C library would not take it either
+      {"zh_TW:en", nullopt},
+      {"../zh_TW", nullopt},
+  };
+  for (const auto& [locale, want] : cases) EXPECT_EQ(language_from_locale(locale), want) << locale;
+}
+
+TEST(DeviceLanguage, TheFirstLocaleVariableSetDecidesAlone) {
+  using Env = std::map<std::string, std::string>;
+  struct Case {
+    Env env;
+    std::optional<std::string> language;
+    const char* variable;
+  };
+  const Case cases[] = {
+      {{{"LANG", "zh_TW.UTF-8"}}, "zh-Hant-TW", "LANG"},
+      {{{"LC_MESSAGES", "zh_CN.UTF-8"}, {"LANG", "zh_TW.UTF-8"}}, "zh-Hans-CN", "LC_MESSAGES"},
+      {{{"LC_ALL", "en_AU.UTF-8"}, {"LC_MESSAGES", "zh_CN.UTF-8"}, {"LANG", "zh_TW.UTF-8"}},
+       "en-AU",
+       "LC_ALL"},
+      {{{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", "zh_HK.UTF-8"}}, "zh-Hant-HK", "LANG"},
+      // "C" asks for no translation: a later variable is not consulted.
+      {{{"LC_ALL", "C.UTF-8"}, {"LANG", "zh_TW.UTF-8"}}, nullopt, "LC_ALL"},
+      {{{"LC_MESSAGES", "POSIX"}, {"LANG", "zh_TW.UTF-8"}}, nullopt, "LC_MESSAGES"},
+      {{{"LC_CTYPE", "zh_TW.UTF-8"}, {"LANGUAGE", "zh_TW"}}, nullopt, ""},
+      {{}, nullopt, ""},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    const LocaleLanguage got = locale_language([&c](const char* name) -> const char* {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    });
+    EXPECT_EQ(got.language, c.language);
+    EXPECT_EQ(got.variable, c.variable);
   }
 }
 

@@ -65,6 +65,64 @@ TEST(RenderFont, OneFaceServesEverySizeAsAFaceOpenedAtThatSize) {
   EXPECT_TRUE(again == expected) << "the same size rasterised differently";
 }
 
+int lit_differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  int n = 0;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    n += ((a[i] >> 24) > 128) != ((b[i] >> 24) > 128) ? 1 : 0;
+  return n;
+}
+
+// Simplified Chinese is drawn with the SC face of the collection the Traditional face comes
+// from: code points both scripts use take their mainland forms there, while Latin text and
+// characters of one form come out the same, in the same box.
+TEST(RenderFont, SimplifiedFormsComeFromTheScFaceOfTheSameCollection) {
+  using render::HanForms;
+  ASSERT_NE(render::app_font(20), nullptr);  // SDL_ttf is running, the test binary's face chosen
+  const render::FontFace& hant = render::font_face_for(HanForms::Traditional);
+  const render::FontFace& hans = render::font_face_for(HanForms::Simplified);
+  ASSERT_FALSE(hans.file.empty());
+  if (hant.family == "Droid Sans") GTEST_SKIP() << "Droid Sans has one form of each character";
+  EXPECT_EQ(hant.family, "Noto Sans CJK TC");
+  EXPECT_EQ(hans.family, "Noto Sans CJK SC");
+  EXPECT_EQ(hans.file, hant.file);
+  EXPECT_FALSE(hans.synthetic_bold);
+
+  TTF_Font* tc = TTF_OpenFontIndex(hant.file.c_str(), 40, hant.index);
+  TTF_Font* sc = TTF_OpenFontIndex(hans.file.c_str(), 40, hans.index);
+  ASSERT_NE(tc, nullptr);
+  ASSERT_NE(sc, nullptr);
+  const struct {
+    const char* text;
+    bool differs;
+  } cases[] = {
+      {"最", true},  {"新", true},  {"過", true},
+      {"退", true},  // 最新派彩, 過往派彩, 退出
+      {"期", false}, {"门", false}, {"Draw Number:2024", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    int tw = 0, th = 0, sw = 0, sh = 0;
+    const auto traditional = rasterise(tc, c.text, &tw, &th);
+    const auto simplified = rasterise(sc, c.text, &sw, &sh);
+    ASSERT_FALSE(traditional.empty());
+    EXPECT_EQ(sw, tw);
+    EXPECT_EQ(sh, th);
+    if (c.differs) {
+      EXPECT_GT(lit_differences(traditional, simplified), 50);
+    } else {
+      EXPECT_EQ(lit_differences(traditional, simplified), 0);
+    }
+  }
+  TTF_CloseFont(sc);
+  TTF_CloseFont(tc);
+
+  // Nothing asked for Simplified forms before this test binary's first text: its face is the
+  // Traditional one, and it stays so, as the one face a run opens.
+  EXPECT_EQ(render::app_font_face(), hant);
+  EXPECT_FALSE(render::use_han_forms(HanForms::Simplified));
+  EXPECT_EQ(render::app_font_face(), hant);
+}
+
 // One glyph drawn alone, as a grid of lit pixels.
 std::vector<bool> glyph_bitmap(const std::string& text, int* lit) {
   Canvas canvas(64, 64, 64, 64);

@@ -134,8 +134,19 @@ AppRun run_lumbora(std::string_view script, const AppRunOptions& options) {
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
+  std::vector<std::string> env_entries;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    const bool locale = entry.starts_with("LC_ALL=") || entry.starts_with("LC_MESSAGES=") ||
+                        entry.starts_with("LANG=");
+    if (!locale) env_entries.emplace_back(entry);
+  }
+  for (const auto& [name, value] : options.locale) env_entries.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (auto& e : env_entries) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawned);

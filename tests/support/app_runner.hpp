@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -37,6 +38,10 @@ struct AppRunOptions {
   // The results server (--feed-base). By default a closed local port, so that no run reaches
   // the internet; a --feed-base in `args` wins.
   std::string feed_base = "https://127.0.0.1:9";
+  // The locale variables the app sees, e.g. {{"LANG", "zh_TW.UTF-8"}}. LC_ALL, LC_MESSAGES and
+  // LANG are taken out of the test's own environment, so that a run does not follow the
+  // locale of whoever runs the tests.
+  std::vector<std::pair<std::string, std::string>> locale = {};
   std::chrono::seconds timeout{120};  // the app is killed after this (exit_code -1)
   // Kills the app with SIGKILL this long after it starts, if it is still running then (a crash
   // at that moment; not a test failure).
