@@ -166,6 +166,39 @@ TEST(TabBar, SixTabsLabelledInEachLanguageAlongThePhysicalBottom) {
   }
 }
 
+TEST(TabBar, LabelsShareOneSizeAndKeepAClearGapInEveryLanguageAndProfile) {
+  for (const char* device : {"iphone4", "iphone5", "ipad", "android-phone", "android-tablet"}) {
+    for (const char* pref : {"en-AU", "zh-Hant-TW", "zh-Hans-CN"}) {
+      SCOPED_TRACE(std::string(device) + " " + pref);
+      auto run =
+          run_offline("wait 100\ndump s.json\nquit\n", {"--device", device, "--language", pref});
+      ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+      const auto tabs = named(run.dump(), "tab");
+      ASSERT_EQ(tabs.size(), 6u);
+      std::vector<const nlohmann::json*> labels;
+      for (const auto* tab : tabs)
+        for (const auto& child : tab->at("children"))
+          if (child["type"] == "text") labels.push_back(&child);
+      ASSERT_EQ(labels.size(), 6u);
+      const double bar_bottom = (*named(run.dump(), "tabbar")[0])["y"].get<double>() + 50;
+      for (size_t i = 0; i < 6; ++i) {
+        const auto& tab = *tabs[i];
+        const auto& label = *labels[i];
+        const double x = label["x"], w = label["w"], y = label["y"], h = label["h"];
+        // One type size for all: a text's height follows its size alone.
+        EXPECT_DOUBLE_EQ(h, (*labels[0])["h"].get<double>()) << label["text"];
+        // Not shrunk past reading: at least 7 points (the face's line is 1.46 of its size).
+        EXPECT_GE(h, 7 * 1.46) << label["text"];
+        // Inside its own column with room at both sides, so neighbours stay 6 units apart.
+        EXPECT_GE(x, tab["x"].get<double>() + 3 - 0.01) << label["text"];
+        EXPECT_LE(x + w, tab["x"].get<double>() + tab["w"].get<double>() - 3 + 0.01)
+            << label["text"];
+        EXPECT_LE(y + h, bar_bottom + 0.01) << label["text"];
+      }
+    }
+  }
+}
+
 TEST(TabBar, PressedImagesAndTheColdImageOfTheSixthTab) {
   auto run = run_offline(
       "wait 3000\n"
