@@ -43,12 +43,19 @@ class ScenePlay : public engine::Scene {
 
     // Not tied to this scene: a tab pressed during the delay replaces it (and may discard
     // it), and the Last Draw screen must still follow. The text is gone by then with the view.
+    // Such a press left its tab marked; the switch clears that mark unless it is Last Draw's.
     engine::NodeRef<engine::TextNode> loading(text);
-    rt.timers().after(kLoadingMs, [loading] {
-      if (auto* t = loading.get()) t->remove_from_parent();
-      engine::rt().dialogs().set_activity_indicator(false);
-      engine::rt().scenes().go_to("scr_home");
-    }, engine::Guard::forever());
+    rt.timers().after(
+        kLoadingMs,
+        [loading] {
+          engine::Runtime& runtime = engine::rt();
+          if (auto* t = loading.get()) t->remove_from_parent();
+          runtime.dialogs().set_activity_indicator(false);
+          constexpr std::string_view kLastDraw = "scr_home";
+          unmark_tabs_except(build_tab_bar(runtime), kLastDraw);
+          runtime.scenes().go_to(kLastDraw);
+        },
+        engine::Guard::forever());
   }
 
   void show(engine::Phase phase) override {

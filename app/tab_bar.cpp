@@ -49,4 +49,9 @@ engine::TabBar& build_tab_bar(engine::Runtime& rt) {
   return bar;
 }
 
+void unmark_tabs_except(engine::TabBar& bar, std::string_view scene) {
+  const int marked = bar.selected();
+  if (marked >= 0 && kTabs[static_cast<size_t>(marked)].scene != scene) bar.select(-1);
+}
+
 }  // namespace app

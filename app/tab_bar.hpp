@@ -26,4 +26,8 @@ inline constexpr float kTabIconSize = 32;
 // tab's screen at once. Built once: a second call returns the bar already there.
 engine::TabBar& build_tab_bar(engine::Runtime& rt);
 
+// Clears the bar's mark unless it is on the tab of `scene`: for a screen change that no tab
+// press made, so that the bar never marks a screen other than the one shown.
+void unmark_tabs_except(engine::TabBar& bar, std::string_view scene);
+
 }  // namespace app

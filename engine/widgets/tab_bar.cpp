@@ -8,6 +8,26 @@ namespace engine {
 namespace {
 constexpr float kLabelSize = 10;
 constexpr float kIconGap = 2;
+// Room a label leaves free at each side of its column, so neighbours never nearly touch.
+constexpr float kLabelMargin = 3;
+
+// The one size all labels share: the largest, up to kLabelSize, at which every label fits its
+// column less the margins. Texts are measured at whole pixels, so a size found by proportion
+// is checked and lowered by a quarter point until it really fits.
+float shared_label_size(const std::vector<TextNode*>& labels, float room) {
+  float widest = 0;
+  for (const TextNode* label : labels) widest = std::max(widest, label->w);
+  if (widest <= room || widest <= 0) return kLabelSize;
+  float size = kLabelSize * room / widest;
+  const auto fits = [&] {
+    return std::all_of(labels.begin(), labels.end(), [&](TextNode* label) {
+      label->set_font_size(size);
+      return label->w <= room;
+    });
+  };
+  while (size > 1 && !fits()) size -= 0.25f;
+  return size;
+}
 }  // namespace
 
 TabBar::TabBar(std::vector<TabSpec> tabs, float width, float height, float icon_size)
@@ -31,9 +51,6 @@ TabBar::TabBar(std::vector<TabSpec> tabs, float width, float height, float icon_
     image.x = tab_w / 2;
     image.y = top + icon_size / 2;
     auto& label = tab.add<TextNode>(tabs_[i].label, kLabelSize, kLabel);
-    // A long label shrinks to its column rather than run into its neighbours.
-    const float room = tab_w - 2;
-    if (label.w > room && label.w > 0) label.set_font_size(kLabelSize * room / label.w);
     label.x = tab_w / 2;
     label.y = top + icon_size + kIconGap + label_h / 2;
     images_.push_back(&image);
@@ -43,6 +60,10 @@ TabBar::TabBar(std::vector<TabSpec> tabs, float width, float height, float icon_
       return true;
     };
   }
+  // A long label would either run into its neighbours or, shrunk alone, look smaller than the
+  // rest: all of them take the size at which the longest fits.
+  const float size = shared_label_size(labels_, tab_w - 2 * kLabelMargin);
+  for (TextNode* label : labels_) label->set_font_size(size);
 }
 
 void TabBar::select(int index) {

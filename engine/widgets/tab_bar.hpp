@@ -17,8 +17,10 @@ struct TabSpec {
 // selected until one is pressed; the selected tab shows its pressed image.
 //
 // (x, y) is the bar's top-left corner. Each tab is a group named "tab" (its id is its
-// 0-based index) holding its image (drawn icon_size square) and its label under it. A tab
-// acts the moment it is pressed: it becomes the selected one, then its callback runs.
+// 0-based index) holding its image (drawn icon_size square) and its label under it. All
+// labels share one type size, lowered where needed so that the longest fits its column with
+// a clear margin at each side. A tab acts the moment it is pressed: it becomes the selected
+// one, then its callback runs.
 class TabBar : public Group {
  public:
   TabBar(std::vector<TabSpec> tabs, float width, float height, float icon_size);

@@ -27,10 +27,9 @@ engine::Size logo_room(const data::GameEntry& game) {
 }
 
 constexpr float kTextGap = 6;        // between the logo's room and the draw lines
-constexpr float kLineStep = 18;      // from the draw number's line to the date's
+constexpr float kLineTop = 3;        // the first draw line's top, clear of the 2-unit border
 constexpr float kSharedLineGap = 8;  // between number and date on a shared line
-constexpr float kBlockTop = 38;      // a block of balls (Keno) starts under the draw lines
-constexpr float kBlockLineStep = 29;
+constexpr float kBlockBottom = 3;    // from a block of balls (Keno) to the panel's bottom edge
 constexpr float kShareSize = 25;
 constexpr float kShareGap = 6;  // between the share button and the prize button
 
@@ -81,37 +80,53 @@ float HomeScene::build_panel(engine::Group& content, const data::GameEntry& game
 
   // Logo at the left; the draw lines right of it; the balls below (a block: right of the logo).
   const engine::Size room = logo_room(game);
-  kit::add_logo_fitted(panel, game, {inset, inset, room.w, room.h});
-
+  const engine::Rect logo_box{inset, inset, room.w, room.h};
   const float text_left = inset + room.w + kTextGap;
   auto& number = kit::add_text(panel, kit::draw_number_line(record), style.text, style.red,
-                               "draw_number", text_left, pad + 1);
-  if (game.latest.one_line) {
-    auto& date = kit::add_text(panel, kit::draw_date_line(record), style.text, style.black,
-                               "draw_date", number.x + number.w + kSharedLineGap, number.y);
-    // Long labels (English in a wide face) would run past the panel: the shared line is then
-    // drawn a little smaller, at the same type size.
-    const float line_room = width - pad - text_left;
-    const float needed = number.w + kSharedLineGap + date.w;
-    if (needed > line_room) {
-      number.scale = date.scale = line_room / needed;
-      date.x = number.x + (number.w + kSharedLineGap) * number.scale;
-    }
-  } else {
-    kit::add_text(panel, kit::draw_date_line(record), style.text, style.black, "draw_date",
-                  text_left, number.y + kLineStep);
-  }
+                               "draw_number", text_left, kLineTop);
+  auto& date = kit::add_text(panel, kit::draw_date_line(record), style.text, style.black,
+                             "draw_date", text_left, number.y + number.h);
 
   // One line of balls on the panel's bottom, or a block of lines right of the logo.
   const float ball = style.ball;
   const size_t count = static_cast<size_t>(game.main_count + game.supps_count);
   engine::Grid balls{{inset, height - pad - ball}, count, {ball, ball}, {style.ball_gap, 0}};
   if (game.block_columns > 0) {
-    balls.origin = {text_left, pad + kBlockTop};
+    // Rows touch: the ball art has its own transparent rim. The block sits on the panel's
+    // bottom; two full line heights (1.46 of the type size each) above it would not fit, so the
+    // lines close up by the blank band their face keeps above capitals: the number's line box
+    // starts at the frame's top edge (its glyphs four units lower, clear of the border) and
+    // the date's ends where the balls begin.
     balls.columns = static_cast<size_t>(game.block_columns);
-    balls.gap.h = kBlockLineStep - ball;
+    const size_t rows = (count + balls.columns - 1) / balls.columns;
+    balls.origin = {text_left, height - kBlockBottom - ball * static_cast<float>(rows)};
+    number.y = 0;
+    date.y = balls.origin.y - date.h;
   }
   if (record) kit::add_draw_balls(panel, game, *record, kit::DrawView::full, balls);
+
+  if (game.latest.one_line) {
+    // Number and date share the top line. Beside the logo when they fit there at full size;
+    // otherwise (English is the widest) the line starts at the panel's left, level with the
+    // balls, and the logo moves into the band between the line and the balls.
+    const float line_right = width - pad;
+    const float needed = number.w + kSharedLineGap + date.w;
+    engine::Rect box = logo_box;
+    if (text_left + needed > line_right) {
+      number.x = inset;
+      const float band_top = number.y + number.h;
+      box = {inset, band_top, room.w, balls.origin.y - band_top};
+      // Longer values than the feed has ever sent are drawn a little smaller rather than run
+      // past the frame.
+      const float line_room = line_right - inset;
+      if (needed > line_room) number.scale = date.scale = line_room / needed;
+    }
+    date.x = number.x + (number.w + kSharedLineGap) * number.scale;
+    date.y = number.y;
+    kit::add_logo_fitted(panel, game, box);
+  } else {
+    kit::add_logo_fitted(panel, game, logo_box);
+  }
 
   // The prize button at the right edge, level with the panel's middle; the share button left
   // of it, level with the balls.

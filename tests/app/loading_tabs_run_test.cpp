@@ -64,35 +64,6 @@ TEST(LoadingScene, OfflineLaunchShowsLoadingFor3000MsThenLastDraw) {
   EXPECT_EQ(files, 20u);
 }
 
-TEST(LoadingScene, TabPressedDuringLoadingOpensAtOnceAndLastDrawStillFollows) {
-  auto run = run_offline(
-      "wait 500\n"
-      "tap name=tab#3\n"
-      "dump pressed.json\n"
-      "wait 2500\n"
-      "dump after.json\n"
-      "tap name=tab#5\n"
-      "dump later.json\n"
-      "quit\n");
-  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
-  EXPECT_EQ(run.dump(0)["scene"], "scr_checking_draw");
-  EXPECT_TRUE(with_text(run.dump(0), kLoading).empty());
-  EXPECT_EQ(run.dump(1)["scene"], "scr_home");
-  EXPECT_FALSE(indicator_on(run.dump(1)));
-  EXPECT_EQ(run.dump(2)["scene"], "scr_favourite");
-}
-
-TEST(LoadingScene, ExitEventClosesTheDatabaseOnlyWhileTheLoadingSceneExists) {
-  auto loading = run_offline("wait 100\nexit\ndump s.json\nquit\n");
-  ASSERT_EQ(loading.exit_code, 0) << loading.stderr_text;
-  EXPECT_EQ(count_log(loading.dump(), "db.sqlite: closed on exit"), 1u);
-  // Once the Last Draw screen has replaced the loading scene, its handler is gone.
-  auto home = run_offline("wait 3000\nexit\ndump s.json\nquit\n");
-  ASSERT_EQ(home.exit_code, 0) << home.stderr_text;
-  EXPECT_EQ(home.dump()["scene"], "scr_home");
-  EXPECT_EQ(count_log(home.dump(), "db.sqlite: closed on exit"), 0u);
-}
-
 struct TabLook {
   std::string image, label;
 };
@@ -116,6 +87,53 @@ std::vector<TabLook> tabs_of(const nlohmann::json& dump) {
 const char* const kImages[] = {"assets/tabhome.png",   "assets/tabInfo.png",
                                "assets/tabFee.png",    "assets/tabAnalyis.png",
                                "assets/tabSearch.png", "assets/tabhot.png"};
+
+// The tab marked in a dump (-1: none), told by its pressed image.
+int marked_tab(const nlohmann::json& dump) {
+  const auto tabs = tabs_of(dump);
+  for (size_t t = 0; t < tabs.size(); ++t)
+    if (tabs[t].image != kImages[t]) return static_cast<int>(t);
+  return -1;
+}
+
+TEST(LoadingScene, TabPressedDuringLoadingOpensAtOnceAndLastDrawStillFollows) {
+  auto run = run_offline(
+      "wait 500\n"
+      "tap name=tab#3\n"
+      "dump pressed.json\n"
+      "wait 2500\n"
+      "dump after.json\n"
+      "tap name=tab#5\n"
+      "dump later.json\n"
+      "quit\n");
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_EQ(run.dump(0)["scene"], "scr_checking_draw");
+  EXPECT_EQ(marked_tab(run.dump(0)), 2);
+  EXPECT_TRUE(with_text(run.dump(0), kLoading).empty());
+  EXPECT_EQ(run.dump(1)["scene"], "scr_home");
+  EXPECT_FALSE(indicator_on(run.dump(1)));
+  EXPECT_EQ(marked_tab(run.dump(1)), -1) << "the Checking tab must not stay lit over Last Draw";
+  EXPECT_EQ(run.dump(2)["scene"], "scr_favourite");
+  EXPECT_EQ(marked_tab(run.dump(2)), 4);
+}
+
+TEST(LoadingScene, LastDrawPressedDuringLoadingStaysMarkedAfterTheSwitch) {
+  auto run = run_offline("wait 500\ntap name=tab#1\nwait 2500\ndump after.json\nquit\n");
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_EQ(run.dump()["scene"], "scr_home");
+  EXPECT_EQ(marked_tab(run.dump()), 0);
+}
+
+TEST(LoadingScene, ExitEventClosesTheDatabaseOnlyWhileTheLoadingSceneExists) {
+  auto loading = run_offline("wait 100\nexit\ndump s.json\nquit\n");
+  ASSERT_EQ(loading.exit_code, 0) << loading.stderr_text;
+  EXPECT_EQ(count_log(loading.dump(), "db.sqlite: closed on exit"), 1u);
+  // Once the Last Draw screen has replaced the loading scene, its handler is gone.
+  auto home = run_offline("wait 3000\nexit\ndump s.json\nquit\n");
+  ASSERT_EQ(home.exit_code, 0) << home.stderr_text;
+  EXPECT_EQ(home.dump()["scene"], "scr_home");
+  EXPECT_EQ(count_log(home.dump(), "db.sqlite: closed on exit"), 0u);
+}
 
 TEST(TabBar, SixTabsLabelledInEachLanguageAlongThePhysicalBottom) {
   const std::pair<const char*, std::vector<std::string>> cases[] = {
@@ -144,6 +162,39 @@ TEST(TabBar, SixTabsLabelledInEachLanguageAlongThePhysicalBottom) {
       EXPECT_NEAR((*bars[0])["y"].get<double>(), H - 50 + oy, 0.01);
       EXPECT_EQ((*bars[0])["x"], 0);
       EXPECT_EQ((*bars[0])["w"], d["display"]["W"]);
+    }
+  }
+}
+
+TEST(TabBar, LabelsShareOneSizeAndKeepAClearGapInEveryLanguageAndProfile) {
+  for (const char* device : {"iphone4", "iphone5", "ipad", "android-phone", "android-tablet"}) {
+    for (const char* pref : {"en-AU", "zh-Hant-TW", "zh-Hans-CN"}) {
+      SCOPED_TRACE(std::string(device) + " " + pref);
+      auto run =
+          run_offline("wait 100\ndump s.json\nquit\n", {"--device", device, "--language", pref});
+      ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+      const auto tabs = named(run.dump(), "tab");
+      ASSERT_EQ(tabs.size(), 6u);
+      std::vector<const nlohmann::json*> labels;
+      for (const auto* tab : tabs)
+        for (const auto& child : tab->at("children"))
+          if (child["type"] == "text") labels.push_back(&child);
+      ASSERT_EQ(labels.size(), 6u);
+      const double bar_bottom = (*named(run.dump(), "tabbar")[0])["y"].get<double>() + 50;
+      for (size_t i = 0; i < 6; ++i) {
+        const auto& tab = *tabs[i];
+        const auto& label = *labels[i];
+        const double x = label["x"], w = label["w"], y = label["y"], h = label["h"];
+        // One type size for all: a text's height follows its size alone.
+        EXPECT_DOUBLE_EQ(h, (*labels[0])["h"].get<double>()) << label["text"];
+        // Not shrunk past reading: at least 7 points (the face's line is 1.46 of its size).
+        EXPECT_GE(h, 7 * 1.46) << label["text"];
+        // Inside its own column with room at both sides, so neighbours stay 6 units apart.
+        EXPECT_GE(x, tab["x"].get<double>() + 3 - 0.01) << label["text"];
+        EXPECT_LE(x + w, tab["x"].get<double>() + tab["w"].get<double>() - 3 + 0.01)
+            << label["text"];
+        EXPECT_LE(y + h, bar_bottom + 0.01) << label["text"];
+      }
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "app/myapp.hpp"
 #include "data/catalogue.hpp"
 #include "engine/core/log.hpp"
+#include "engine/display/query.hpp"
 #include "engine/render/png.hpp"
 #include "engine/widgets/button.hpp"
 #include "engine/widgets/scroll_view.hpp"
@@ -54,7 +55,6 @@ TEST_F(LastDraw, SevenPanelsInCodeOrderWithTheirHeightsAndGaps) {
     EXPECT_NEAR(l.w / l.h, static_cast<float>(art->w) / art->h, 0.01f);
     EXPECT_GE(l.w, 40);
     EXPECT_LT(l.x, b.x + 20);
-    EXPECT_LE(l.right(), find_one(*panels[i], "draw_number").stage_bounds().x);
     // Everything the panel shows lies inside its frame.
     const engine::Rect all = panels[i]->stage_bounds();
     EXPECT_GE(all.x, b.x);
@@ -119,6 +119,85 @@ TEST_F(LastDraw, EachPanelShowsTheLatestDrawAsDelivered) {
   // Exactly as delivered, leading zero included, main numbers then the Powerball.
   EXPECT_EQ(texts(find_all(panel(1), "ball_number")),
             (std::vector<std::string>{"03", "9", "14", "22", "31", "40", "7"}));
+}
+
+// Clear of each other by at least `gap` units, across or down.
+bool apart(const engine::Rect& a, const engine::Rect& b, float gap) {
+  return a.right() + gap <= b.x || b.right() + gap <= a.x || a.bottom() + gap <= b.y ||
+         b.bottom() + gap <= a.y;
+}
+bool within(const engine::Rect& outer, const engine::Rect& inner) {
+  constexpr float e = 0.01f;
+  return inner.x >= outer.x - e && inner.right() <= outer.right() + e && inner.y >= outer.y - e &&
+         inner.bottom() <= outer.bottom() + e;
+}
+std::string describe(const engine::Node& node) {
+  const auto* t = dynamic_cast<const engine::TextNode*>(&node);
+  return node.name + (node.id.empty() ? "" : "#" + node.id) + (t ? " \"" + t->text() + "\"" : "");
+}
+
+// In every language and on phones and iPads: the draw lines at full size, every glyph at least
+// a unit clear of every other text, ball, logo and button, and everything inside the frame's
+// 2-unit border. The longest labels are English; the Keno panel is the fullest.
+TEST_F(LastDraw, NoTextTouchesAnotherTextABallOrTheBorderInAnyLanguageOrWidth) {
+  for (const char* language : {"en", "zh-Hant", "zh-Hans"}) {
+    for (float width : {320.f, 360.f}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+      app::lang = language;
+      start({.width = width});
+      go_home();
+      for (const auto* p : find_all(home(), "panel")) {
+        SCOPED_TRACE("panel " + p->id);
+        engine::Rect inner = find_one(*p, "panel_frame").stage_bounds();
+        inner = {inner.x + 2, inner.y + 2, inner.w - 4, inner.h - 4};
+
+        std::vector<const engine::TextNode*> texts;
+        engine::walk_tree(*p, [&](const engine::Node& node) {
+          if (auto* t = dynamic_cast<const engine::TextNode*>(&node)) texts.push_back(t);
+          return false;
+        });
+        std::vector<const engine::Node*> shapes = find_all(*p, "ball");
+        for (const char* name : {"logo", "btn_prize", "btn_share"})
+          for (const auto* node : find_all(*p, name)) shapes.push_back(node);
+
+        const auto& number = dynamic_cast<const engine::TextNode&>(find_one(*p, "draw_number"));
+        const auto& date = dynamic_cast<const engine::TextNode&>(find_one(*p, "draw_date"));
+        for (const auto* t : {&number, &date}) {
+          EXPECT_FLOAT_EQ(t->font_size(), 14) << describe(*t);
+          EXPECT_FLOAT_EQ(t->scale, 1) << describe(*t);
+        }
+        // The number above the date, or left of it on Powerball's shared line; both above
+        // every ball.
+        const engine::Rect n = number.stage_bounds(), d = date.stage_bounds();
+        if (p->id == "1") {
+          EXPECT_FLOAT_EQ(n.y, d.y);
+          EXPECT_LT(n.right(), d.x);
+        } else {
+          EXPECT_LT(ink_bounds(number).bottom(), ink_bounds(date).y);
+        }
+        for (const auto* ball : find_all(*p, "ball"))
+          EXPECT_LT(ink_bounds(date).bottom(), ball->stage_bounds().y);
+        for (const auto* shape : shapes)
+          EXPECT_TRUE(within(inner, shape->stage_bounds())) << describe(*shape);
+        for (size_t a = 0; a < texts.size(); ++a) {
+          const engine::Rect ink = ink_bounds(*texts[a]);
+          // Glyphs were found, and lie within the line box, not all over it.
+          EXPECT_GT(ink.h, texts[a]->font_size() / 2) << describe(*texts[a]);
+          EXPECT_LT(ink.h, texts[a]->stage_bounds().h - 2) << describe(*texts[a]);
+          EXPECT_TRUE(within(inner, ink)) << describe(*texts[a]);
+          for (size_t b = a + 1; b < texts.size(); ++b)
+            EXPECT_TRUE(apart(ink, ink_bounds(*texts[b]), 1))
+                << describe(*texts[a]) << " and " << describe(*texts[b]);
+          for (const auto* shape : shapes) {
+            if (texts[a]->parent() == shape) continue;  // a ball's own number
+            EXPECT_TRUE(apart(ink, shape->stage_bounds(), 1))
+                << describe(*texts[a]) << " and " << describe(*shape);
+          }
+        }
+      }
+      runtime_.reset();
+    }
+  }
 }
 
 TEST_F(LastDraw, KenoShowsTwentyBallsInFourRowsOfFiveRightOfItsLogo) {

@@ -1,10 +1,16 @@
 #include "tests/screens/home_support.hpp"
 
+#include <SDL.h>
+#include <SDL_ttf.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "app/myapp.hpp"
 #include "engine/core/log.hpp"
 #include "engine/display/query.hpp"
+#include "engine/render/font.hpp"
+#include "engine/render/text_layout.hpp"
 #include "engine/widgets/scroll_view.hpp"
 #include "screens/registry.hpp"
 #include "tests/support/paths.hpp"
@@ -101,6 +107,33 @@ std::string image_of(const engine::Node& group) {
   return {};
 }
 
+engine::Rect ink_bounds(const engine::TextNode& text) {
+  const engine::Rect box = text.stage_bounds();
+  namespace render = engine::render;
+  TTF_Font* font =
+      render::app_font(render::font_pixel_size(text.font_size(), render::kMeasurePixelsPerUnit));
+  if (!font || text.text().empty()) return box;
+  SDL_Surface* line = TTF_RenderUTF8_Blended(font, text.text().c_str(), SDL_Color{0, 0, 0, 255});
+  if (!line) return box;
+  int top = line->h, bottom = 0;
+  for (int y = 0; y < line->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(line->pixels) +
+                                                        static_cast<ptrdiff_t>(y) * line->pitch);
+    for (int x = 0; x < line->w; ++x) {
+      if ((row[x] >> 24) > 0x40) {  // an edge pixel a quarter covered counts as ink
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+        break;
+      }
+    }
+  }
+  const float unit = box.h / static_cast<float>(line->h);
+  SDL_FreeSurface(line);
+  if (top >= bottom) return {box.x, box.y, box.w, 0};
+  return {box.x, box.y + unit * static_cast<float>(top), box.w,
+          unit * static_cast<float>(bottom - top)};
+}
+
 void HomeScreenTest::SetUp() {
   engine::set_log_echo(false);
   engine::clear_log();
@@ -129,7 +162,8 @@ void HomeScreenTest::start(const RunOptions& run) {
   options.device.environment = run.environment;
   options.share_popups = run.share_popups;
   runtime_ = std::make_unique<engine::Runtime>(options);
-  runtime_->display().set_content_size(320, 480);
+  app::myapp().W = run.width;
+  runtime_->display().set_content_size(run.width, 480);
   screens::register_home_screens(runtime_->scenes());
   for (const char* name : {"other", "third"})
     runtime_->scenes().register_scene(name, [] { return std::make_unique<EmptyScene>(); });

@@ -38,10 +38,15 @@ std::vector<std::string> all_texts(const engine::Node& root);
 // The image path of the image node directly inside a group (a ball).
 std::string image_of(const engine::Node& group);
 
+// Where a text's glyphs are drawn, in absolute content units: across, its box; down, the rows
+// that hold ink (a line box keeps blank bands above capitals and below the baseline).
+engine::Rect ink_bounds(const engine::TextNode& text);
+
 struct RunOptions {
   std::string platform = "iOS";
   std::string environment = "device";
   bool share_popups = true;
+  float width = 320;  // the content area's: 320 on phones, 360 on iPads
 };
 
 class HomeScreenTest : public ::testing::Test {
