@@ -138,6 +138,17 @@ TEST(AppDriver, UnknownTargetFailsTheRunAndSaysWhere) {
   EXPECT_TRUE(run.dump(0).is_null()) << "the script went on after the error";
 }
 
+// On the tablet the fifth prize button lies under the tab bar: a tap there would open a tab.
+TEST(AppDriver, ATargetUnderTheTabBarFailsTheRunRatherThanTouchingTheBar) {
+  auto run = run_lumbora("wait 3100\ntap name=btn_prize#5\ndump after.json\nquit\n",
+                         {.args = {"--device", "android-tablet"}});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.stderr_text.find("script.txt:2: name=btn_prize#5 is covered"), std::string::npos)
+      << run.stderr_text;
+  EXPECT_NE(run.stderr_text.find("\"tab\""), std::string::npos) << run.stderr_text;
+  EXPECT_TRUE(run.dump(0).is_null()) << "the script went on after the error";
+}
+
 TEST(AppDriver, BadCommandLineExitsWithTwoBeforeRunningAnything) {
   const std::vector<std::vector<std::string>> cases = {
       {"--no-such-flag"}, {"--device", "nokia3310"}, {"--seed", "soon"}, {"--ad-loads", "perhaps"}};
