@@ -114,6 +114,7 @@ std::string usage_text(const std::vector<std::string>& app_settings) {
       "  --model NAME              the device's model name\n"
       "  --pixels WxH              the device's pixel size\n"
       "  --platform iOS|Android|Linux\n"
+      "                            the device's platform\n"
       "  --api-level N             Android API level\n"
       "  --language TAG            the device's preferred UI language, e.g. zh-Hant-TW\n"
       "  --ca-file PATH            extra CA certificates to trust\n"
@@ -121,7 +122,11 @@ std::string usage_text(const std::vector<std::string>& app_settings) {
       "  --script FILE|-           run the commands of FILE (- for standard input)\n"
       "  --share-popups yes|no     whether the share stand-in can show popups\n"
       "  --ad-loads yes|no         whether advertisement loads succeed\n";
-  for (const auto& name : app_settings) text += "  --" + name + " VALUE\n";
+  for (const auto& name : app_settings) {
+    std::string flag = "  --" + name + " VALUE";
+    flag.resize(std::max<size_t>(flag.size() + 2, 28), ' ');
+    text += flag + "a deployment setting (default: baked in at build time)\n";
+  }
   return text;
 }
 
