@@ -1,7 +1,7 @@
 # What a Linux desktop needs to list and launch the installed app, by the XDG conventions: a
 # desktop entry and an AppStream description named by the package identifier, and the app's
 # icon in the hicolor theme under the same name (PNGs exported from art/Icon.svg at each size,
-# and the SVG itself). Made in build/desktop; installed by the rules in resources/.
+# and the SVG itself). Made in build/desktop and installed from there.
 set(DESKTOP_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(DESKTOP_BUILD_DIR ${CMAKE_BINARY_DIR}/desktop)
 set(LUMBORA_ICON_SIZES 16 24 32 48 64 128 256 512)
