@@ -93,7 +93,7 @@ Runtime::Runtime(const Options& options)
   share_ = std::make_unique<Share>(options_.share_popups, !options_.headless);
 
   if (!options_.headless) {
-    backend_ = make_window_backend(display_, options_.title, folders_.resources);
+    backend_ = make_window_backend(display_, options_.app_name, folders_.resources);
     if (!backend_) log("runtime: no window could be opened; running headless");
   }
   if (!backend_) backend_ = make_headless_backend(display_, folders_.resources);
@@ -282,10 +282,12 @@ nlohmann::json Runtime::dump() {
   return j;
 }
 
-int run_app(int argc, char** argv, const std::vector<std::string>& app_settings,
+int run_app(int argc, char** argv, std::string_view app_name,
+            const std::vector<std::string>& app_settings,
             const std::function<void(Runtime&)>& start) {
   auto options = parse_options(argc, argv, app_settings);
   if (!options) return 2;
+  options->app_name = app_name;
   if (options->show_help) {
     std::printf("Usage: %s [options]\n%s", options->title.c_str(),
                 usage_text(app_settings).c_str());

@@ -247,9 +247,10 @@ std::unique_ptr<Backend> make_window_backend(const Display& display, const std::
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdl, &info);
-  log(std::string("window: ") + std::to_string(ww) + "x" + std::to_string(wh) + " showing " +
-      std::to_string(pw) + "x" + std::to_string(ph) + " device pixels (" +
-      (info.name ? info.name : "?") + ")");
+  // The title as the window system was given it: what a task bar shows.
+  log(std::string("window: \"") + SDL_GetWindowTitle(window) + "\", " + std::to_string(ww) + "x" +
+      std::to_string(wh) + " showing " + std::to_string(pw) + "x" + std::to_string(ph) +
+      " device pixels (" + (info.name ? info.name : "?") + ")");
   return std::make_unique<WindowBackend>(display, resources, window, sdl, target);
 }
 

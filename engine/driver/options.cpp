@@ -30,6 +30,18 @@ std::filesystem::path binary_dir(const char* argv0) {
   return argv0 ? fs::path(argv0).parent_path() : fs::path(".");
 }
 
+// The resource directory when none is given: "resources" beside the binary (a build folder),
+// else where an installation puts it, found from the binary's own folder (bin/ to
+// share/lumbora/), so that the installed tree may live under any prefix.
+fs::path default_resources(const fs::path& binary) {
+  std::error_code ec;
+  const fs::path beside = binary / "resources";
+  if (fs::is_directory(beside, ec)) return beside;
+  const fs::path installed = (binary / LUMBORA_RESOURCES_FROM_BINARY).lexically_normal();
+  if (fs::is_directory(installed, ec)) return installed;
+  return beside;
+}
+
 template <class T>
 std::optional<T> parse_number(std::string_view text) {
   T value{};
@@ -90,15 +102,19 @@ bool readable_file(const fs::path& file) {
 std::string usage_text(const std::vector<std::string>& app_settings) {
   std::string text =
       "Options:\n"
+      "  --help                    print this and exit\n"
       "  --headless                no window: virtual clock, driven by --script\n"
       "  --exit-after-first-frame  quit once the first frame is presented (headless: after\n"
       "                            the script)\n"
-      "  --resources DIR           the resource directory (default: resources beside the binary)\n"
+      "  --resources DIR           the resource directory (default: resources beside the\n"
+      "                            binary, else " LUMBORA_RESOURCES_FROM_BINARY
+      " from it)\n"
       "  --documents DIR           the documents directory (created 0700)\n"
       "  --device PRESET           iphone4, iphone5, ipad, android-phone, android-tablet\n"
       "  --model NAME              the device's model name\n"
       "  --pixels WxH              the device's pixel size\n"
       "  --platform iOS|Android|Linux\n"
+      "                            the device's platform\n"
       "  --api-level N             Android API level\n"
       "  --language TAG            the device's preferred UI language, e.g. zh-Hant-TW\n"
       "  --ca-file PATH            extra CA certificates to trust\n"
@@ -106,7 +122,11 @@ std::string usage_text(const std::vector<std::string>& app_settings) {
       "  --script FILE|-           run the commands of FILE (- for standard input)\n"
       "  --share-popups yes|no     whether the share stand-in can show popups\n"
       "  --ad-loads yes|no         whether advertisement loads succeed\n";
-  for (const auto& name : app_settings) text += "  --" + name + " VALUE\n";
+  for (const auto& name : app_settings) {
+    std::string flag = "  --" + name + " VALUE";
+    flag.resize(std::max<size_t>(flag.size() + 2, 28), ' ');
+    text += flag + "a deployment setting (default: baked in at build time)\n";
+  }
   return text;
 }
 
@@ -226,7 +246,7 @@ std::optional<Options> parse_options(int argc, char** argv,
   if (language) options.device.preferred_language = *language;
 
   options.resources =
-      resources ? *resources : binary_dir(argc > 0 ? argv[0] : nullptr) / "resources";
+      resources ? *resources : default_resources(binary_dir(argc > 0 ? argv[0] : nullptr));
   options.documents = documents ? *documents : default_documents_dir();
   return options;
 }

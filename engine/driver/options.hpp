@@ -14,7 +14,8 @@ namespace engine {
 // (any other "--name value" that the app declared; see parse_options).
 struct Options {
   bool headless = false;
-  std::filesystem::path resources;  // default: "resources" beside the binary
+  // default: "resources" beside the binary, else the installed one (../share/lumbora from it)
+  std::filesystem::path resources;
   std::filesystem::path documents;  // default: default_documents_dir()
   DeviceInfo device;
   std::optional<std::string> script;  // a file, or "-" for standard input
@@ -27,7 +28,8 @@ struct Options {
   // --exit-after-first-frame: end the run once the first frame has been presented (headless,
   // where frames are only drawn on demand: once the script, if any, has run).
   bool exit_after_first_frame = false;
-  std::string title = "app";  // the window's title: the program's name
+  std::string title = "app";     // the program's name (argv[0]), which its messages start with
+  std::string app_name = "App";  // the app's name as its users know it: the window's title
 };
 
 // Parses argv. `app_settings` are the flag names (without "--") the app accepts as

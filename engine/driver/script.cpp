@@ -125,20 +125,36 @@ class Runner {
       Rect r = n.stage_bounds();
       return Point{r.x + r.w / 2, r.y + r.h / 2};
     };
-    const Node* node = find_target(rt_.stage(), target,
-                                   [&](const Node& n) { return in_view(n, centre(n), screen); });
+    const Group& stage = rt_.stage();
+    const Node* node = find_target(stage, target, [&](const Node& n) {
+      const Point c = centre(n);
+      return in_view(n, c, screen) && !covering_node(stage, n, c);
+    });
     if (!node) {
       fail("no visible node matches " + describe(target));
       return std::nullopt;
     }
     const Point point = centre(*node);
+    const std::string where = std::to_string(point.x) + "," + std::to_string(point.y);
     // A touch there would reach something else, or nothing: say so rather than miss.
     if (!in_view(*node, point, screen)) {
-      fail(describe(target) + " is out of view (its centre " + std::to_string(point.x) + "," +
-           std::to_string(point.y) + " is off the screen or clipped away)");
+      fail(describe(target) + " is out of view (its centre " + where +
+           " is off the screen or clipped away)");
+      return std::nullopt;
+    }
+    if (const Node* over = covering_node(stage, *node, point)) {
+      fail(describe(target) + " is covered (its centre " + where + " lies under " +
+           node_label(*over) + ", which would take the touch)");
       return std::nullopt;
     }
     return point;
+  }
+
+  // "button \"tab_hot\"", or the kind alone for a node the code gave no name.
+  static std::string node_label(const Node& node) {
+    std::string label(node.type_name());
+    if (!node.name.empty()) label += " \"" + node.name + "\"";
+    return label;
   }
 
   bool touch(Command::Verb verb, const Target& target) {

@@ -12,7 +12,9 @@ class Runtime;
 //   wait MS                 let MS milliseconds pass (virtual when headless)
 //   settle MS               deliver network completions until none is in flight, at most
 //                           MS of real time
-//   tap|press|release T     touch the centre of target T (see target.hpp)
+//   tap|press|release T     touch the centre of target T (see target.hpp); a target whose
+//                           centre is out of view, or under another node that would take
+//                           the touch (covering_node), is an error, not a missed touch
 //   drag X1,Y1 X2,Y2 MS     a finger drag in content units, its moves spread over MS
 //   key NAME                a key pressed and released ("key back")
 //   shake | exit            a shake; the application-exit event
@@ -30,7 +32,8 @@ struct ScriptOutcome {
 };
 
 // Runs the script to its end, to `quit` (or the app quitting), or to the first error: a
-// malformed command, a target that matches no visible node, a file that cannot be written.
+// malformed command, a target that matches no visible node or that a touch cannot reach, a
+// file that cannot be written.
 // The error is written to the log (which echoes to standard error).
 ScriptOutcome run_script(Runtime& rt, std::istream& script, std::string_view source_name);
 

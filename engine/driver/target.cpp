@@ -52,6 +52,30 @@ bool matches(const Node& node, const Target& target) {
   return false;
 }
 
+// The walk of covering_node: top-down in drawing order (the last drawn first, a group's
+// children before the group), as touches are offered.
+enum class Reach { Nothing, Node, Covered };
+
+Reach reach(const Node& at, const Node& node, Point p, const Node*& by) {
+  if (!at.visible) return Reach::Nothing;
+  if (&at == &node) return Reach::Node;
+  if (const auto* group = dynamic_cast<const Group*>(&at)) {
+    const auto& kids = group->children();
+    // A child's parent coordinates are the group's own, where its clip is given.
+    if (!kids.empty() &&
+        (!group->clip || group->clip->contains(kids.front()->stage_to_parent(p)))) {
+      for (size_t i = kids.size(); i-- > 0;) {
+        if (Reach r = reach(*kids[i], node, p, by); r != Reach::Nothing) return r;
+      }
+    }
+  }
+  if ((at.on_touch && at.stage_bounds().contains(p)) || at.modal) {
+    by = &at;
+    return Reach::Covered;
+  }
+  return Reach::Nothing;
+}
+
 }  // namespace
 
 std::optional<Target> parse_target(std::string_view text) {
@@ -128,6 +152,11 @@ bool in_view(const Node& node, Point p, Rect screen) {
     if (g->clip && !g->clip->contains(below->stage_to_parent(p))) return false;
   }
   return true;
+}
+
+const Node* covering_node(const Group& root, const Node& node, Point p) {
+  const Node* by = nullptr;
+  return reach(root, node, p, by) == Reach::Covered ? by : nullptr;
 }
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 // The app binary driven from outside: flags, every script command, the dump and screenshots.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 
 #include "tests/support/app_runner.hpp"
 #include "tests/support/dump_query.hpp"
+#include "tests/support/paths.hpp"
 
 namespace {
 
@@ -138,6 +142,17 @@ TEST(AppDriver, UnknownTargetFailsTheRunAndSaysWhere) {
   EXPECT_TRUE(run.dump(0).is_null()) << "the script went on after the error";
 }
 
+// On the tablet the fifth prize button lies under the tab bar: a tap there would open a tab.
+TEST(AppDriver, ATargetUnderTheTabBarFailsTheRunRatherThanTouchingTheBar) {
+  auto run = run_lumbora("wait 3100\ntap name=btn_prize#5\ndump after.json\nquit\n",
+                         {.args = {"--device", "android-tablet"}});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.stderr_text.find("script.txt:2: name=btn_prize#5 is covered"), std::string::npos)
+      << run.stderr_text;
+  EXPECT_NE(run.stderr_text.find("\"tab\""), std::string::npos) << run.stderr_text;
+  EXPECT_TRUE(run.dump(0).is_null()) << "the script went on after the error";
+}
+
 TEST(AppDriver, BadCommandLineExitsWithTwoBeforeRunningAnything) {
   const std::vector<std::vector<std::string>> cases = {
       {"--no-such-flag"}, {"--device", "nokia3310"}, {"--seed", "soon"}, {"--ad-loads", "perhaps"}};
@@ -201,6 +216,51 @@ TEST(AppDriver, HelpListsTheEngineFlagsAndTheAppSettingsAndRunsNothing) {
     EXPECT_NE(run.stdout_text.find(flag), std::string::npos) << flag;
   }
   EXPECT_TRUE(run.dump(0).is_null());
+}
+
+// The README's flag table and --help list the same flags with the same arguments (where the
+// help names a setting's argument VALUE, the README may say what kind of value it is).
+TEST(AppDriver, TheReadmeListsEveryFlagThatHelpPrintsAndNoOther) {
+  auto run = run_lumbora("", {.args = {"--help"}});
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  // "  --flag ARG   what it does": the flag and its argument end at two spaces.
+  std::map<std::string, std::string> help;
+  std::istringstream help_lines(run.stdout_text);
+  for (std::string line; std::getline(help_lines, line);) {
+    if (!line.starts_with("  --")) continue;
+    const std::string usage = line.substr(2, line.find("  ", 2) - 2);
+    const size_t space = usage.find(' ');
+    help[usage.substr(0, space)] = space == std::string::npos ? "" : usage.substr(space + 1);
+  }
+  ASSERT_GT(help.size(), 20u) << run.stdout_text;
+
+  // "| `--flag ARG` | what it does |", with "\\|" for a "|" of the argument.
+  std::map<std::string, std::string> readme;
+  std::ifstream in(testing_support::source_dir() / "README.md");
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("| `--")) continue;
+    std::string usage = line.substr(3, line.find("` |") - 3);
+    for (size_t at; (at = usage.find("\\|")) != std::string::npos;) usage.erase(at, 1);
+    const size_t space = usage.find(' ');
+    const std::string flag = usage.substr(0, space);
+    EXPECT_FALSE(readme.count(flag)) << "listed twice: " << flag;
+    readme[flag] = space == std::string::npos ? "" : usage.substr(space + 1);
+  }
+  for (const auto& [flag, argument] : help) {
+    SCOPED_TRACE(flag);
+    if (!readme.count(flag)) {
+      ADD_FAILURE() << "the README does not list it";
+      continue;
+    }
+    if (argument == "VALUE") {
+      EXPECT_FALSE(readme[flag].empty());
+    } else {
+      EXPECT_EQ(readme[flag], argument);
+    }
+  }
+  for (const auto& [flag, argument] : readme) {
+    EXPECT_TRUE(help.count(flag)) << "the README lists " << flag << ", which --help does not";
+  }
 }
 
 }  // namespace

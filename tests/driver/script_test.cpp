@@ -65,6 +65,14 @@ class Script : public ::testing::Test {
     return node;
   }
 
+  // Taps `target`; the node the touch reached, or "" when none did.
+  std::string tapped(const std::string& target) {
+    touches.clear();
+    auto outcome = run("tap " + target + "\n");
+    EXPECT_TRUE(outcome.ok) << outcome.error;
+    return touches.empty() ? "" : touches.front().node;
+  }
+
   engine::Runtime rt{headless_options()};
   std::vector<Touch> touches;
   fs::path folder;
@@ -122,14 +130,7 @@ TEST_F(Script, NameMatchesTheKthVisibleInTreeOrderOrElseTheTopmost) {
                {"name=ball#2", "second"},
                {"name=ball#3", "third"},
                {"name=ball", "third"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.target);
-    touches.clear();
-    auto outcome = run(std::string("tap ") + c.target + "\n");
-    ASSERT_TRUE(outcome.ok) << outcome.error;
-    ASSERT_FALSE(touches.empty());
-    EXPECT_EQ(touches[0].node, c.node);
-  }
+  for (const auto& c : cases) EXPECT_EQ(tapped(c.target), c.node) << c.target;
   third.visible = false;
   touches.clear();
   ASSERT_TRUE(run("tap name=ball\n").ok);
@@ -391,6 +392,59 @@ TEST_F(Script, ATargetOutOfViewIsAnErrorNotAMissedTouch) {
     EXPECT_NE(outcome.error.find("out of view"), std::string::npos) << outcome.error;
     EXPECT_TRUE(touches.empty()) << name;
   }
+}
+
+// A target under a node that takes touches (a bar drawn over a list, an overlay's modal view)
+// is an error for every touching command, and nothing is touched; a decoration over it, its
+// own label and the button it belongs to are not in the way.
+TEST_F(Script, ATargetCoveredByANodeThatTakesTouchesIsAnError) {
+  auto& layer = rt.scene_layer();
+  touchable(layer, "in_the_open", 100, 200, 80.f, 40.f).name = "prize";
+  touchable(layer, "under_bar", 100, 300, 80.f, 40.f).name = "prize";
+  // A button: a group that takes touches, its face and label inside it.
+  auto& button = touchable<engine::Group>(layer, "button", 200, 200);
+  button.add<engine::RectNode>(60.f, 30.f).name = "face";
+  button.add<engine::TextNode>("OK", 12.f).name = "label";
+  auto& shine = layer.add<engine::RectNode>(60.f, 30.f);  // drawn over it, takes no touches
+  shine.x = 200;
+  shine.y = 200;
+  // The bar lies over the lower "prize", drawn after everything else.
+  auto& bar = rt.overlay_layer().add<engine::Group>();
+  touchable(bar, "tab", 100, 305, 100.f, 50.f).name = "tab";
+
+  for (const char* line : {"tap name=prize#2", "press name=prize#2", "release name=prize#2"}) {
+    SCOPED_TRACE(line);
+    touches.clear();
+    auto outcome = run(std::string(line) + "\n");
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_NE(outcome.error.find("name=prize#2 is covered"), std::string::npos) << outcome.error;
+    EXPECT_NE(outcome.error.find("\"tab\""), std::string::npos) << outcome.error;
+    EXPECT_TRUE(touches.empty()) << "a covered target was touched through the bar";
+  }
+  // Without #K the topmost match that a touch reaches is taken, not the one under the bar.
+  struct Case {
+    const char* target;
+    const char* node;
+  } open_cases[] = {{"name=prize", "in_the_open"},
+                    {"name=prize#1", "in_the_open"},
+                    {"name=face", "button"},
+                    {"name=label", "button"},
+                    {"name=tab", "tab"}};
+  for (const auto& c : open_cases) EXPECT_EQ(tapped(c.target), c.node) << c.target;
+
+  // A modal view takes every touch that nothing inside it takes, wherever it falls.
+  auto& dialog = rt.overlay_layer().add<engine::Group>();
+  dialog.modal = true;
+  touchable(dialog, "close", 160, 400, 40.f, 40.f).name = "close";
+  touches.clear();
+  auto outcome = run("tap name=prize#1\n");
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_NE(outcome.error.find("covered"), std::string::npos) << outcome.error;
+  EXPECT_TRUE(touches.empty());
+  EXPECT_EQ(tapped("name=close"), "close");
+  // Hidden, the bar and the dialog are in nobody's way.
+  bar.visible = dialog.visible = false;
+  EXPECT_EQ(tapped("name=prize#2"), "under_bar");
 }
 
 }  // namespace

@@ -682,6 +682,16 @@ TEST(CheckListOverChecking, FadesInIsModalListsEveryDrawAndClosesToTheSameMarks)
        .every_row = false},
   };
   constexpr int kSlowDrags = 26, kFlicks = 16;
+  // The taps on the pad under the open list fall on the balls' centres as points: a ball
+  // named while the list covers it is a script error, not a touch.
+  Script where;
+  where.enter();
+  for (const Case& c : cases) where.tap(c.logo).dump(c.logo);
+  const auto pads = run(where);
+  auto tap_under_list = [&](Script& script, const Case& c, int n) {
+    const json& ball = *pad(pads.dump(where.at(c.logo))).at(n);
+    script << "tap " + std::to_string(centre_x(ball)) + "," + std::to_string(centre_y(ball));
+  };
   Script s;
   s.enter();
   for (const Case& c : cases) {
@@ -693,7 +703,9 @@ TEST(CheckListOverChecking, FadesInIsModalListsEveryDrawAndClosesToTheSameMarks)
     s.dump(p + "fade75") << "wait 50";
     s.dump(p + "fade125") << "wait 50";
     s.dump(p + "shown");
-    s.tap_balls({c.marked_tap, c.unmarked_tap}) << "wait 50";
+    tap_under_list(s, c, c.marked_tap);
+    tap_under_list(s, c, c.unmarked_tap);
+    s << "wait 50";
     s.dump(p + "tapped");
     const int steps = c.every_row ? kSlowDrags : kFlicks;
     for (int k = 0; k < steps; ++k) {

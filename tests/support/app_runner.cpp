@@ -114,7 +114,8 @@ AppRun run_lumbora(std::string_view script, const AppRunOptions& options) {
   const fs::path script_file = run.folder / "script.txt";
   std::ofstream(script_file) << place_outputs(script, run.folder, dump_files, run.screenshots);
 
-  std::vector<std::string> args = {app_binary().string()};
+  std::vector<std::string> args = {
+      (options.binary.empty() ? app_binary() : options.binary).string()};
   if (options.headless) args.push_back("--headless");
   if (options.add_resources) args.insert(args.end(), {"--resources", resource_dir().string()});
   args.insert(args.end(), {"--documents", run.documents.string(), "--script",

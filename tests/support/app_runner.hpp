@@ -32,6 +32,7 @@ namespace testing_support {
 struct AppRunOptions {
   std::vector<std::string> args = {};    // extra flags, e.g. {"--device", "ipad", "--seed", "7"}
   std::filesystem::path documents = {};  // empty: a fresh documents folder inside the run's folder
+  std::filesystem::path binary = {};     // the app to run; empty: build/lumbora
   bool headless = true;                  // adds --headless
   bool add_resources = true;             // adds --resources build/resources
   bool script_on_stdin = false;          // passes --script - and feeds the script on standard input

@@ -18,22 +18,28 @@ common=(--documents "$out/documents" --feed-base https://127.0.0.1:9 --seed 7)
 sed "s#@OUT@#$out/window#g" "$script" >"$out/window.script"
 sed "s#@OUT@#$out/headless#g" "$script" >"$out/headless.script"
 
+# The window's title: the app's name, not the program's.
+title=Lumbora
+
 # Within the X session: run the app, and once its first screenshot is written grab the
-# window by its title (the program's name).
+# window by its title.
 capture='
-  app=$1 out=$2; shift 2
+  app=$1 out=$2 title=$3; shift 3
   "$app" --script "$out/window.script" "$@" 2>"$out/window.log" &
   pid=$!
   for _ in $(seq 300); do [[ -s "$out/window/first.png" ]] && break; sleep 0.1; done
   sleep 0.3
-  /usr/bin/import -window "$(basename "$app")" "$out/window/shown.png" 2>"$out/import.log" || true
+  /usr/bin/import -window "$title" "$out/window/shown.png" 2>"$out/import.log" || true
   wait $pid
 '
 rm -rf "$out/documents"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$capture" _ "$app" "$out" "${common[@]}" || {
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$capture" _ "$app" "$out" "$title" "${common[@]}" || {
   echo "the window run failed:"; cat "$out/window.log"; exit 1; }
 if ! grep -q '^window: .* device pixels' "$out/window.log"; then
   echo "the app did not open a window:"; cat "$out/window.log"; exit 1
+fi
+if ! grep -q "^window: \"$title\", " "$out/window.log"; then
+  echo "the window's title is not \"$title\":"; grep '^window: ' "$out/window.log"; exit 1
 fi
 rm -rf "$out/documents"
 "$app" --headless --script "$out/headless.script" "${common[@]}" 2>"$out/headless.log" || {
