@@ -117,6 +117,7 @@ std::string usage_text(const std::vector<std::string>& app_settings) {
       "                            the device's platform\n"
       "  --api-level N             Android API level\n"
       "  --language TAG            the device's preferred UI language, e.g. zh-Hant-TW\n"
+      "                            (default: from LC_ALL, LC_MESSAGES or LANG)\n"
       "  --ca-file PATH            extra CA certificates to trust\n"
       "  --seed N                  the random generator's seed\n"
       "  --script FILE|-           run the commands of FILE (- for standard input)\n"
