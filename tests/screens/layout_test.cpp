@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -68,13 +69,14 @@ const char* const kViews[] = {
     "41-my-favourite",
     "42-favourite-check-list-1",
     "43-my-favourite-scrolled",
-    "44-favourite-check-list-5",
+    "44-favourite-check-list-7",
     "45-hot-numbers",
     "46-hot-numbers-scrolled",
 };
 
-const char* const kDevices[] = {"iphone4", "iphone5", "ipad", "android-phone", "android-tablet"};
-const char* const kLanguages[] = {"en-AU", "zh-Hant-TW", "zh-Hans-CN"};
+const std::vector<std::string> kDevices = {"iphone4", "iphone5", "ipad", "android-phone",
+                                           "android-tablet"};
+const std::vector<std::string> kLanguages = {"en-AU", "zh-Hant-TW", "zh-Hans-CN"};
 
 // The tour as the test runs it: dumps only (no screenshots), into the run's own folder.
 // Returns the script and the names of its dumps in order.
@@ -95,7 +97,7 @@ std::pair<std::string, std::vector<std::string>> tour_for_dumps() {
   return {script, dumps};
 }
 
-using Case = std::tuple<const char*, const char*>;
+using Case = std::tuple<std::string, std::string>;  // device, language
 
 class TourLayout : public ::testing::TestWithParam<Case> {};
 
@@ -129,7 +131,7 @@ TEST_P(TourLayout, EveryViewIsClearOfOverlapsOverrunsAndTheBannerAndTabBar) {
 }
 
 std::string case_name(const ::testing::TestParamInfo<Case>& info) {
-  std::string name = std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+  std::string name = std::get<0>(info.param) + "_" + std::get<1>(info.param);
   for (char& c : name)
     if (c == '-') c = '_';
   return name;
