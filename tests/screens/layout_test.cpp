@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/app_runner.hpp"
+#include "tests/support/dump_query.hpp"
 #include "tests/support/layout_check.hpp"
 #include "tests/support/paths.hpp"
 
@@ -123,6 +124,10 @@ TEST_P(TourLayout, EveryViewIsClearOfOverlapsOverrunsAndTheBannerAndTabBar) {
     auto found = by_name.find(view);
     ASSERT_NE(found, by_name.end()) << "the tour no longer shows " << view;
     ASSERT_TRUE(found->second->is_object()) << "no dump written";
+    // Without them the checks of what lies beneath them would pass for nothing.
+    const json& top = testing_support::dump_top_layer(*found->second);
+    EXPECT_EQ(testing_support::dump_named(top, "ad_banner").size(), 1u);
+    EXPECT_EQ(testing_support::dump_named(top, "tabbar").size(), 1u);
     std::ostringstream report;
     const auto problems = layout_problems(*found->second);
     for (const LayoutProblem& p : problems) report << "\n  " << p;
