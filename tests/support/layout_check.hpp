@@ -1,0 +1,59 @@
+#pragma once
+// Geometry checks over a driver dump: what a careful eye looks for on a screen.
+//
+//   for (const auto& p : testing_support::layout_problems(run.dump(0))) ADD_FAILURE() << p;
+//
+// Only what is drawn counts: visible nodes of non-zero opacity, and of a node inside a scroll
+// or table view only the part within the view (the view clips its rows to its own area) and
+// on the screen.
+// Each layer of the stage (scenes, the overlay, the top layer with the banner and the tab bar,
+// dialogs) is checked on its own: a higher layer covers what lies below it.
+//
+// The checks:
+// - Texts: no two texts of a layer overlap, and two texts on one line keep a gap of at least
+//   `min_text_gap` (closer, they read as one word: "SA WinnersWin"). A text's line box is
+//   taller than its letters (the font's ascent reaches above the capitals, its descent below
+//   the baseline), so vertically only the letters' band counts: the box less `ink_inset` of
+//   its height at the top and at the bottom. Two stacked lines whose boxes share a little of
+//   their leading do not touch on screen.
+// - Texts and balls: no text overlaps or touches a ball (the circle inscribed in a ball
+//   picture's box) unless it belongs to that ball. A text belongs to a ball when the smallest
+//   group holding both holds no other ball than that one and the text's own ball (a ball
+//   picture beside the text in its group, when there is exactly one). So a ball's number on
+//   its ball belongs to it (the ball and its label are one group), and so does the number of
+//   a badge drawn on a ball (a slot holding the ball and its badge), but a number that spills
+//   onto the next ball of a row, or a date that runs into a row's first ball, does not.
+// - Texts and their panels: a text lies wholly on the surface it is drawn on (the last
+//   rectangle or image drawn before it whose area holds the text's centre: what the text
+//   covers there), and on the screen.
+// - The banner and the tab bar: nothing of the scene or overlay layers lies under the
+//   advertising banner (the top layer's `ad_banner`) or the tab bar, except the content of a
+//   scroll or table view (it scrolls beneath them) and backdrops that fill the banner's or
+//   the bar's whole area (a screen's background).
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "tests/support/dump_query.hpp"
+
+namespace testing_support {
+
+struct LayoutRules {
+  float min_text_gap = 3;  // content units between two texts of one line
+  float ink_inset = 0.2f;  // of a line box's height, at its top and at its bottom
+  float tolerance = 0.5f;  // how far a text may run past its surface (rounding, bearings)
+  std::vector<std::string> ball_images = {"images/circle_yellow.png", "images/yellow_circle.png",
+                                          "images/blue_circle.png", "images/red.png"};
+};
+
+struct LayoutProblem {
+  std::string kind;    // "texts overlap", "texts touch", "text on a ball", "text past its
+                       // surface", "under the banner", "under the tab bar"
+  std::string detail;  // the nodes, their names, texts and boxes
+};
+std::ostream& operator<<(std::ostream& out, const LayoutProblem& problem);
+
+// Every problem of a whole dump (the JSON of `dump FILE`), in layer and tree order.
+std::vector<LayoutProblem> layout_problems(const DumpNode& dump, const LayoutRules& rules = {});
+
+}  // namespace testing_support
