@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the app and starts it in a phone-sized window. Without a display it says so and
-# renders the headless tour (every screen and overlay) to PNG files instead. Extra arguments go to the app.
+# renders the headless tour (every screen and overlay) to PNG files instead. Extra arguments
+# go to the app.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
