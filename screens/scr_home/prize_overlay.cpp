@@ -92,6 +92,12 @@ void PrizeOverlay::create(const engine::SceneParams&) {
   const float W = app.W, H = app.H;
   auto& root = view();
 
+  // Nothing of the screen underneath shows round the frame and the header, letterbox
+  // margins included.
+  auto& backdrop = root.add<engine::RectNode>(W + 2 * app.ox, H + 2 * app.oy, style.background);
+  backdrop.name = "prize_backdrop";
+  engine::place_top_left(backdrop, -app.ox, -app.oy);
+
   // The frame, centred horizontally, its centre 15 units below the middle.
   auto& frame =
       root.add<engine::RoundedRectNode>(W - 2 * style.edge, H - kFrameInset, 10, style.white);
@@ -102,8 +108,12 @@ void PrizeOverlay::create(const engine::SceneParams&) {
   frame.y = H / 2 + kFrameDrop;
   const float frame_top = frame.y - frame.h / 2;
 
-  // The header strip right above the frame: back button at its left, the logo at its centre.
-  const engine::Rect strip{0, frame_top - style.strip_height, W, style.strip_height};
+  // The header strip right above the frame, but never under the advertising banner: where
+  // the frame starts too high for that, the strip covers the frame's top edge instead. Back
+  // button at its left, the logo at its centre.
+  const float banner_bottom = style.banner_height - app.oy;
+  const float strip_top = std::max(frame_top - style.strip_height, banner_bottom);
+  const engine::Rect strip{0, strip_top, W, style.strip_height};
   auto& header = root.add<engine::ImageNode>(std::string(data::img::panel), W, strip.h);
   header.name = "prize_header";
   engine::place_top_left(header, strip.x, strip.y);

@@ -1,10 +1,12 @@
 // The six prize overlays built in-process from known stores.
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/language.hpp"
 #include "app/myapp.hpp"
 #include "data/catalogue.hpp"
 #include "engine/display/query.hpp"
+#include "engine/render/png.hpp"
 #include "engine/widgets/button.hpp"
 #include "tests/screens/home_support.hpp"
 
@@ -157,10 +159,12 @@ TEST_F(PrizeOverlays, EachMemberHasItsOwnHeaderBallsAndColumns) {
     EXPECT_FLOAT_EQ(f.y + f.h / 2, 255);
     ASSERT_TRUE(frame.stroke.has_value());
     EXPECT_EQ(*frame.stroke, engine::Color::rgb255(205, 38, 38));
+    // The header strip above the frame, but clear of the advertising banner (the top 50
+    // units): the frame starts 35 units below it, so the strip covers the frame's top edge.
     const engine::Rect header = find_one(view, "prize_header").stage_bounds();
     EXPECT_FLOAT_EQ(header.w, 320);
     EXPECT_FLOAT_EQ(header.h, 40);
-    EXPECT_FLOAT_EQ(header.bottom(), f.y);
+    EXPECT_FLOAT_EQ(header.y, 50);
 
     const auto& logo = dynamic_cast<const engine::ImageNode&>(find_one(view, "logo"));
     EXPECT_EQ(logo.path, m.logo);
@@ -382,6 +386,55 @@ TEST_F(PrizeOverlays, HeadingsStayAboveTheirValuesWhereThereIsRoom) {
   EXPECT_NEAR(centre(find_one(row, "comb_supps")), comb_left + 50, 0.5f);
   // The table takes the frame's width, not a corner of it.
   EXPECT_GT(headings[3]->stage_bounds().right(), 280);
+}
+
+TEST_F(PrizeOverlays, HeaderClearOfTheBannerAndNothingOfTheScreenBehindShowsThrough) {
+  for (const char* device : {"iphone5", "android-phone", "ipad"}) {
+    SCOPED_TRACE(device);
+    open(1, device);
+    runtime_->advance(300);  // past the cross-fade
+    const auto& app = app::myapp();
+    const auto& view = overlay();
+    const float banner_bottom = 50 - app.oy, tab_bar_top = app.H + app.oy - 50;
+
+    const engine::Rect strip = find_one(view, "prize_header").stage_bounds();
+    const engine::Rect back = find_one(view, "btn_back").stage_bounds();
+    const engine::Rect logo = find_one(view, "logo").stage_bounds();
+    const engine::Rect f = find_one(view, "prize_frame").stage_bounds();
+    EXPECT_GE(strip.y, banner_bottom);
+    EXPECT_GE(back.y, strip.y);
+    EXPECT_LE(back.bottom(), strip.bottom());
+    EXPECT_NEAR(logo.y + logo.h / 2, strip.y + strip.h / 2, 0.5f);
+    // The frame itself is where it always was.
+    EXPECT_FLOAT_EQ(f.y, 85);
+    EXPECT_FLOAT_EQ(f.bottom(), app.H - 55);
+
+    // On screen: the band between the frame and the tab bar and the margins beside the frame
+    // show the overlay's own backdrop, not the panels of the Last Draw screen underneath.
+    const auto png = documents_ / (std::string(device) + ".png");
+    ASSERT_TRUE(runtime_->screenshot(png));
+    const auto image = engine::render::load_pixels(png);
+    ASSERT_TRUE(image);
+    const float per_unit = static_cast<float>(image->w) / (app.W + 2 * app.ox);
+    auto px = [&](float x, float y) {
+      return image->at(static_cast<int>((x + app.ox) * per_unit),
+                       static_cast<int>((y + app.oy) * per_unit));
+    };
+    int stray = 0;
+    auto expect_backdrop = [&](float x, float y) {
+      const auto p = px(x, y);
+      if (std::abs(p.r - 249) > 3 || std::abs(p.g - 248) > 3 || std::abs(p.b - 248) > 3) ++stray;
+    };
+    for (float y = f.bottom() + 0.5f; y < tab_bar_top - 0.5f; y += 1)
+      for (float x = 0.25f - app.ox; x < app.W + app.ox; x += 2) expect_backdrop(x, y);
+    for (float y = strip.bottom() + 1; y < f.bottom() - 12; y += 4) {
+      for (float x = 0.25f - app.ox; x < f.x - 0.25f; x += 0.5f) expect_backdrop(x, y);
+      for (float x = f.right() + 0.25f; x < app.W + app.ox - 0.25f; x += 0.5f)
+        expect_backdrop(x, y);
+    }
+    EXPECT_EQ(stray, 0);
+    runtime_.reset();
+  }
 }
 
 }  // namespace
