@@ -1,5 +1,9 @@
 #include "screens/scr_home/prize_overlay.hpp"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "app/myapp.hpp"
 #include "data/catalogue.hpp"
 #include "data/image_names.hpp"
@@ -9,6 +13,7 @@
 #include "screens/kit/draw_balls.hpp"
 #include "screens/kit/logo.hpp"
 #include "screens/kit/style.hpp"
+#include "screens/kit/table_columns.hpp"
 #include "screens/kit/text.hpp"
 
 namespace screens::home {
@@ -17,29 +22,63 @@ namespace {
 using engine::Align;
 using kit::style;
 
-// Where the value columns stand, in units of a 320-wide content area (scaled to the real
-// width): the centres of "Div. Prize", "Winners" and "SA Winners", and the left end of the
-// combination heading. The places depend only on which columns the table has.
-struct Columns {
-  float prize, winners, sa, combination;
-};
-Columns columns_for(const data::PrizeTable& table) {
-  if (!table.sa_winners) return {90, 165, 0, 235};
-  if (table.combination.empty()) return {95, 175, 255, 0};
-  return {84, 142, 204, 239};
-}
-
 constexpr float kBackW = 45, kBackH = 33;
 constexpr float kFrameInset = 140;  // the frame is this much lower than the content area
 constexpr float kFrameDrop = 15;    // its centre lies this far below the content's middle
+constexpr float kFrameStroke = 2;
 constexpr float kRowH = 22;
-constexpr float kSuppsStep = 40;  // from the combination to its supplementary part
+constexpr float kRowInset = 5;  // a row's strip, from the content area's sides
+constexpr float kTextPad = 2;   // from a row strip's end to the nearest text
+// Between neighbouring texts of the heading line or a row: a little less than a digit.
+constexpr float kColumnGap = 6;
+// Under the combination heading: the combination centred this far right of the heading's
+// left end, under its first word, and the supplementary part this much further right.
+constexpr float kSignOffset = 10;
+constexpr float kSuppsStep = 40;
+
+// The table's columns, left to right; a game without a column leaves it empty.
+enum Column : size_t { kDivision, kPrize, kWinners, kSaWinners, kCombination, kColumns };
+
+// The texts of one column: its heading (or none) and its cells, one or two per row.
+struct ColumnTexts {
+  engine::TextNode* heading = nullptr;
+  std::vector<engine::TextNode*> cells;  // the division, prize, winners or SA winners
+  std::vector<engine::TextNode*> signs;  // the combination column: comb_sign ...
+  std::vector<engine::TextNode*> supps;  // ... and comb_supps where the record has it
+};
 
 engine::TextNode& add_cell(engine::Group& parent, std::string text, engine::Color color,
-                           std::string name, engine::Point at, Align across, Align down) {
-  auto& node = kit::add_text(parent, std::move(text), style.table_text, color, std::move(name));
-  engine::place_at(node, at, across, down);
-  return node;
+                           std::string name) {
+  return kit::add_text(parent, std::move(text), style.table_text, color, std::move(name));
+}
+
+float widest(const std::vector<engine::TextNode*>& texts) {
+  float w = 0;
+  for (const auto* text : texts) w = std::max(w, text->w);
+  return w;
+}
+
+// A column's extents around its anchor: the division label from its left end, the value
+// columns centred, the combination from its heading's left end.
+kit::TableColumn extents(Column column, const ColumnTexts& texts) {
+  kit::TableColumn out;
+  if (column == kCombination) {
+    if (texts.heading) out.heading = kit::ColumnSpan::from(0, texts.heading->w);
+    out.heading_moves = false;
+    for (const auto* sign : texts.signs)
+      out.values = out.values.joined(kit::ColumnSpan::from(kSignOffset - sign->w / 2, sign->w));
+    for (const auto* supps : texts.supps) {
+      const float centre = kSignOffset + kSuppsStep;
+      out.values = out.values.joined(kit::ColumnSpan::from(centre - supps->w / 2, supps->w));
+    }
+    return out;
+  }
+  if (texts.heading) out.heading = kit::ColumnSpan::centred(texts.heading->w);
+  if (!texts.cells.empty()) {
+    const float w = widest(texts.cells);
+    out.values = column == kDivision ? kit::ColumnSpan::from(0, w) : kit::ColumnSpan::centred(w);
+  }
+  return out;
 }
 
 }  // namespace
@@ -51,22 +90,30 @@ void PrizeOverlay::create(const engine::SceneParams&) {
   const data::DrawRecord* record = kit::latest(app.*game.results_store);
   const data::PrizeList& prizes = app.*game.prize_store;
   const float W = app.W, H = app.H;
-  const float sx = W / 320;
-  const Columns at = columns_for(table);
   auto& root = view();
+
+  // Nothing of the screen underneath shows round the frame and the header, letterbox
+  // margins included.
+  auto& backdrop = root.add<engine::RectNode>(W + 2 * app.ox, H + 2 * app.oy, style.background);
+  backdrop.name = "prize_backdrop";
+  engine::place_top_left(backdrop, -app.ox, -app.oy);
 
   // The frame, centred horizontally, its centre 15 units below the middle.
   auto& frame =
       root.add<engine::RoundedRectNode>(W - 2 * style.edge, H - kFrameInset, 10, style.white);
   frame.name = "prize_frame";
   frame.stroke = style.prize_frame;
-  frame.stroke_width = 2;
+  frame.stroke_width = kFrameStroke;
   frame.x = W / 2;
   frame.y = H / 2 + kFrameDrop;
   const float frame_top = frame.y - frame.h / 2;
 
-  // The header strip right above the frame: back button at its left, the logo at its centre.
-  const engine::Rect strip{0, frame_top - style.strip_height, W, style.strip_height};
+  // The header strip right above the frame, but never under the advertising banner: where
+  // the frame starts too high for that, the strip covers the frame's top edge instead. Back
+  // button at its left, the logo at its centre.
+  const float banner_bottom = style.banner_height - app.oy;
+  const float strip_top = std::max(frame_top - style.strip_height, banner_bottom);
+  const engine::Rect strip{0, strip_top, W, style.strip_height};
   auto& header = root.add<engine::ImageNode>(std::string(data::img::panel), W, strip.h);
   header.name = "prize_header";
   engine::place_top_left(header, strip.x, strip.y);
@@ -96,43 +143,63 @@ void PrizeOverlay::create(const engine::SceneParams&) {
                         size);
   }
 
-  // Column headings.
+  // The column headings and one row per prize record, as the store holds them now. The texts
+  // are made first, so that the columns can be placed by how wide they turn out.
   const float headings_top = balls_top + size + 8;
   const engine::Color black = style.black;
-  add_cell(root, "Div. Prize", black, "heading", {at.prize * sx, headings_top}, Align::Center,
-           Align::Start);
-  add_cell(root, "Winners", black, "heading", {at.winners * sx, headings_top}, Align::Center,
-           Align::Start);
-  if (table.sa_winners)
-    add_cell(root, "SA Winners", black, "heading", {at.sa * sx, headings_top}, Align::Center,
-             Align::Start);
-  const float comb_left = at.combination * sx;
-  if (!table.combination.empty())
-    add_cell(root, std::string(table.combination), black, "heading", {comb_left, headings_top},
-             Align::Start, Align::Start);
+  std::array<ColumnTexts, kColumns> columns;
+  auto heading = [&](Column column, std::string_view text) {
+    columns[column].heading = &add_cell(root, std::string(text), black, "heading");
+  };
+  heading(kPrize, "Div. Prize");
+  heading(kWinners, "Winners");
+  if (table.sa_winners) heading(kSaWinners, "SA Winners");
+  if (!table.combination.empty()) heading(kCombination, table.combination);
 
-  // One row per prize record, as the store holds them now.
   float row_top = headings_top;
   for (const data::PrizeRecord& prize : prizes) {
     row_top += kRowStep;
     auto& row = root.add<engine::Group>();
     row.name = "prize_row";
     row.y = row_top;
-    auto& back_strip = row.add<engine::ImageNode>(std::string(data::img::panel), W - 10, kRowH);
-    engine::place_top_left(back_strip, 5, 0);
-    const float mid = kRowH / 2;
-    auto cell = [&](std::string text, std::string name, float x, Align across = Align::Center) {
-      add_cell(row, std::move(text), black, std::move(name), {x, mid}, across, Align::Center);
+    auto& back_strip =
+        row.add<engine::ImageNode>(std::string(data::img::panel), W - 2 * kRowInset, kRowH);
+    engine::place_top_left(back_strip, kRowInset, 0);
+    auto cell = [&](std::vector<engine::TextNode*>& list, std::string text, std::string name,
+                    engine::Color color = style.black) {
+      list.push_back(&add_cell(row, std::move(text), color, std::move(name)));
     };
-    add_cell(row, "Div. " + kit::text_of(prize.prize_index), style.division, "prize_index",
-             {10, mid}, Align::Start, Align::Center);
-    cell(kit::text_of(prize.div_prize), "div_prize", at.prize * sx);
-    cell(kit::text_of(prize.winners), "winners", at.winners * sx);
-    if (table.sa_winners) cell(kit::text_of(prize.comb_win), "comb_win", at.sa * sx);
+    cell(columns[kDivision].cells, "Div. " + kit::text_of(prize.prize_index), "prize_index",
+         style.division);
+    cell(columns[kPrize].cells, kit::text_of(prize.div_prize), "div_prize");
+    cell(columns[kWinners].cells, kit::text_of(prize.winners), "winners");
+    if (table.sa_winners) cell(columns[kSaWinners].cells, kit::text_of(prize.comb_win), "comb_win");
     if (!table.combination.empty()) {
-      cell(kit::without_spaces(kit::text_of(prize.comb_sign)), "comb_sign", comb_left + 10);
-      if (prize.comb_supps) cell(*prize.comb_supps, "comb_supps", comb_left + 10 + kSuppsStep);
+      auto& combination = columns[kCombination];
+      cell(combination.signs, kit::without_spaces(kit::text_of(prize.comb_sign)), "comb_sign");
+      if (prize.comb_supps) cell(combination.supps, *prize.comb_supps, "comb_supps");
     }
+  }
+
+  std::array<kit::TableColumn, kColumns> spans;
+  for (size_t c = 0; c < kColumns; ++c) spans[c] = extents(static_cast<Column>(c), columns[c]);
+  const float text_left = kRowInset + kTextPad;
+  const kit::ColumnPlaces places = kit::place_columns(spans, text_left, W - text_left, kColumnGap);
+
+  const float mid = kRowH / 2;
+  for (size_t c = 0; c < kColumns; ++c) {
+    const ColumnTexts& texts = columns[c];
+    const float anchor = places.anchor[c];
+    if (texts.heading)
+      engine::place_at(*texts.heading, {places.heading_left[c], headings_top}, Align::Start,
+                       Align::Start);
+    const Align across = c == kDivision ? Align::Start : Align::Center;
+    for (auto* text : texts.cells) engine::place_at(*text, {anchor, mid}, across, Align::Center);
+    for (auto* text : texts.signs)
+      engine::place_at(*text, {anchor + kSignOffset, mid}, Align::Center, Align::Center);
+    for (auto* text : texts.supps)
+      engine::place_at(*text, {anchor + kSignOffset + kSuppsStep, mid}, Align::Center,
+                       Align::Center);
   }
 }
 

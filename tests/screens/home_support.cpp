@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/display_profile.hpp"
 #include "app/myapp.hpp"
 #include "engine/core/log.hpp"
 #include "engine/display/query.hpp"
@@ -153,17 +154,33 @@ void HomeScreenTest::TearDown() {
   std::filesystem::remove_all(documents_);
 }
 
-void HomeScreenTest::start(const RunOptions& run) {
+void HomeScreenTest::start(const RunOptions& run, const std::string& device) {
   engine::Options options;
   options.headless = true;
   options.resources = testing_support::resource_dir();
   options.documents = documents_;
+  app::DisplayProfile profile{320, 480};
+  if (!device.empty()) {
+    const auto preset = engine::device_preset(device);
+    if (!preset) throw std::runtime_error("no device preset " + device);
+    options.device = *preset;
+    profile = app::display_profile(preset->model, preset->pixel_w, preset->pixel_h);
+  }
   options.device.platform = run.platform;
   options.device.environment = run.environment;
   options.share_popups = run.share_popups;
   runtime_ = std::make_unique<engine::Runtime>(options);
-  app::myapp().W = run.width;
-  runtime_->display().set_content_size(run.width, 480);
+  auto& app = app::myapp();
+  if (device.empty()) {
+    app.W = run.width;
+    runtime_->display().set_content_size(run.width, 480);
+  } else {
+    runtime_->display().set_content_size(profile.W, profile.H);
+    app.W = runtime_->display().W();
+    app.H = runtime_->display().H();
+    app.ox = runtime_->display().ox();
+    app.oy = runtime_->display().oy();
+  }
   screens::register_home_screens(runtime_->scenes());
   for (const char* name : {"other", "third"})
     runtime_->scenes().register_scene(name, [] { return std::make_unique<EmptyScene>(); });

@@ -55,8 +55,9 @@ class HomeScreenTest : public ::testing::Test {
   void TearDown() override;
 
   // Starts the runtime (fresh for each test) with the screens registered; the stores stay as
-  // the test set them.
-  void start(const RunOptions& options = {});
+  // the test set them. With a device preset ("iphone4", "ipad", ...) the run takes its display
+  // profile and margins; without one, a 320 by 480 content area.
+  void start(const RunOptions& options = {}, const std::string& device = {});
   void go_home();
   engine::Group& home() const;
   engine::Group& overlay() const;

@@ -2,10 +2,15 @@
 // language: no text overlaps or touches another text or a ball, no text runs past the surface
 // it is drawn on, and nothing but scrolling content lies under the banner or the tab bar.
 // One app run per device and language walks the whole tour and dumps each view.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -98,6 +103,36 @@ std::pair<std::string, std::vector<std::string>> tour_for_dumps() {
   return {script, dumps};
 }
 
+// The painted part of each image of the resource folder: the bounds of its pixels that are
+// not fully transparent, read once per path.
+std::function<std::optional<testing_support::InkFraction>(const std::string&)> image_ink() {
+  auto known =
+      std::make_shared<std::map<std::string, std::optional<testing_support::InkFraction>>>();
+  return [known](const std::string& image) {
+    auto [at, fresh] = known->try_emplace(image);
+    if (!fresh) return at->second;
+    SDL_Surface* loaded = IMG_Load((testing_support::resource_dir() / image).c_str());
+    if (!loaded) return at->second;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return at->second;
+    int x0 = rgba->w, y0 = rgba->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < rgba->h; ++y) {
+      const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+      for (int x = 0; x < rgba->w; ++x) {
+        if (row[4 * x + 3] == 0) continue;
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+    }
+    if (x1 >= 0) {
+      const double w = rgba->w, h = rgba->h;
+      at->second = testing_support::InkFraction{x0 / w, y0 / h, (x1 + 1) / w, (y1 + 1) / h};
+    }
+    SDL_FreeSurface(rgba);
+    return at->second;
+  };
+}
+
 using Case = std::tuple<std::string, std::string>;  // device, language
 
 class TourLayout : public ::testing::TestWithParam<Case> {};
@@ -119,6 +154,7 @@ TEST_P(TourLayout, EveryViewIsClearOfOverlapsOverrunsAndTheBannerAndTabBar) {
 
   std::map<std::string, const json*> by_name;
   for (size_t i = 0; i < dumps.size(); ++i) by_name[dumps[i]] = &run.dumps[i];
+  const testing_support::LayoutRules rules{.image_ink = image_ink()};
   for (const char* view : kViews) {
     SCOPED_TRACE(std::string(view) + " on " + device + " in " + language);
     auto found = by_name.find(view);
@@ -129,7 +165,7 @@ TEST_P(TourLayout, EveryViewIsClearOfOverlapsOverrunsAndTheBannerAndTabBar) {
     EXPECT_EQ(testing_support::dump_named(top, "ad_banner").size(), 1u);
     EXPECT_EQ(testing_support::dump_named(top, "tabbar").size(), 1u);
     std::ostringstream report;
-    const auto problems = layout_problems(*found->second);
+    const auto problems = layout_problems(*found->second, rules);
     for (const LayoutProblem& p : problems) report << "\n  " << p;
     EXPECT_TRUE(problems.empty()) << problems.size() << " layout problem(s):" << report.str();
   }
@@ -251,6 +287,26 @@ TEST(LayoutCheck, FindsEachFaultAndPassesWhatBelongsTogether) {
        {"under the banner"}},
   };
   for (const auto& row : rows) EXPECT_EQ(kinds(row.dump), row.expected) << row.what;
+}
+
+// An image counts by what its art paints: a logo whose top band is clear may reach under the
+// banner with that band, but not with its picture.
+TEST(LayoutCheck, AnImageCountsByThePartItsArtPaints) {
+  testing_support::LayoutRules rules;
+  rules.image_ink = [](const std::string& image) -> std::optional<testing_support::InkFraction> {
+    if (image == "logo/clear-top.png") return testing_support::InkFraction{0, 1.0 / 6, 1, 1};
+    return std::nullopt;
+  };
+  const auto problems = [&](const std::string& image) {
+    return layout_problems(screen({node("image", 100, 40, 120, 60, {{"image", image}})}), rules)
+        .size();
+  };
+  EXPECT_EQ(problems("logo/clear-top.png"), 0u);  // paints from y 50 down
+  EXPECT_EQ(problems("logo/unknown.png"), 1u);    // nothing known: its whole box counts
+  rules.image_ink = [](const std::string&) {
+    return std::optional<testing_support::InkFraction>({0, 0.1, 1, 1});  // paints from y 46
+  };
+  EXPECT_EQ(problems("logo/clear-top.png"), 1u);
 }
 
 }  // namespace

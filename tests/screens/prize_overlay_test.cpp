@@ -1,7 +1,12 @@
 // The six prize overlays built in-process from known stores.
+#include <algorithm>
+#include <cstdlib>
+
 #include "app/language.hpp"
 #include "app/myapp.hpp"
 #include "data/catalogue.hpp"
+#include "engine/display/query.hpp"
+#include "engine/render/png.hpp"
 #include "engine/widgets/button.hpp"
 #include "tests/screens/home_support.hpp"
 
@@ -20,6 +25,39 @@ data::PrizeList nine_divisions() {
           prize("9", "9.90", "401822", "33485", "3")};
 }
 
+// The widest texts each column gets from the feed: a nine-figure prize, seven-figure counts
+// of winners (sent without separators), the longest combination of any game ("6 + 1", shown
+// as "6+1") and a supplementary part on every row; nine divisions, the most any game has.
+data::PrizeList longest_divisions() {
+  data::PrizeList rows;
+  for (int i = 1; i <= 9; ++i)
+    rows.push_back(prize(std::to_string(i), "999,999,999.99", "9999999", "9999999", "6 + 1", "1"));
+  return rows;
+}
+
+// The device presets: between them every display profile, letterboxed or not.
+const char* const kDevices[] = {"iphone4", "iphone5", "ipad", "android-phone", "android-tablet"};
+
+// The texts that share a line of an overlay, left to right: the draw line, the heading line and
+// each row.
+std::vector<std::vector<const engine::Node*>> text_lines(const engine::Group& view) {
+  std::vector<std::vector<const engine::Node*>> lines = {
+      {&find_one(view, "draw_number"), &find_one(view, "draw_date")}, find_all(view, "heading")};
+  for (const auto* row : find_all(view, "prize_row")) {
+    auto& line = lines.emplace_back();
+    engine::walk_tree(*row, [&](const engine::Node& node) {
+      if (dynamic_cast<const engine::TextNode*>(&node)) line.push_back(&node);
+      return false;
+    });
+  }
+  for (auto& line : lines) {
+    std::sort(line.begin(), line.end(), [](const engine::Node* a, const engine::Node* b) {
+      return a->stage_bounds().x < b->stage_bounds().x;
+    });
+  }
+  return lines;
+}
+
 class PrizeOverlays : public HomeScreenTest {
  protected:
   void SetUp() override {
@@ -33,8 +71,8 @@ class PrizeOverlays : public HomeScreenTest {
     app.powerball_data_prize_info = nine_divisions();
   }
 
-  void open(int code) {
-    start();
+  void open(int code, const std::string& device = {}) {
+    start({}, device);
     go_home();
     tap_prize_button(code);
     ASSERT_TRUE(overlay_open());
@@ -121,10 +159,12 @@ TEST_F(PrizeOverlays, EachMemberHasItsOwnHeaderBallsAndColumns) {
     EXPECT_FLOAT_EQ(f.y + f.h / 2, 255);
     ASSERT_TRUE(frame.stroke.has_value());
     EXPECT_EQ(*frame.stroke, engine::Color::rgb255(205, 38, 38));
+    // The header strip above the frame, but clear of the advertising banner (the top 50
+    // units): the frame starts 35 units below it, so the strip covers the frame's top edge.
     const engine::Rect header = find_one(view, "prize_header").stage_bounds();
     EXPECT_FLOAT_EQ(header.w, 320);
     EXPECT_FLOAT_EQ(header.h, 40);
-    EXPECT_FLOAT_EQ(header.bottom(), f.y);
+    EXPECT_FLOAT_EQ(header.y, 50);
 
     const auto& logo = dynamic_cast<const engine::ImageNode&>(find_one(view, "logo"));
     EXPECT_EQ(logo.path, m.logo);
@@ -277,6 +317,124 @@ TEST_F(PrizeOverlays, ModalOverTheScreen) {
   runtime_->input().touch(engine::TouchPhase::Ended, centre);
   runtime_->run_turn();
   EXPECT_EQ(runtime_->scenes().overlay_name(), "scr_ozlotto_prizeinfo");
+}
+
+TEST_F(PrizeOverlays, LongestValuesNeitherTouchNorLeaveTheFrameOnAnyDevice) {
+  constexpr float kApart = 2;  // the least space that still reads as a gap between two texts
+  auto& app = app::myapp();
+  for (const auto& game : data::games()) {
+    if (game.has_prizes()) app.*game.prize_store = longest_divisions();
+  }
+  for (const char* device : kDevices) {
+    for (const char* lang : {"en", "zh-Hant", "zh-Hans"}) {
+      for (const auto& game : data::games()) {
+        if (!game.has_prizes()) continue;
+        SCOPED_TRACE(std::string(device) + " " + lang + " " + std::string(game.game));
+        app::lang = lang;
+        open(game.draw_type, device);
+        const auto& view = overlay();
+        const auto rows = find_all(view, "prize_row");
+        ASSERT_EQ(rows.size(), 9u);
+        EXPECT_EQ(text(&find_one(*rows[8], "div_prize")), "999,999,999.99");
+
+        // Inside the frame's border and below the header strip that covers its top edge.
+        const auto& frame =
+            dynamic_cast<const engine::RoundedRectNode&>(find_one(view, "prize_frame"));
+        const engine::Rect f = frame.stage_bounds();
+        const float inset = frame.stroke_width;
+        const float top =
+            std::max(f.y + inset, find_one(view, "prize_header").stage_bounds().bottom());
+        engine::walk_tree(view, [&](const engine::Node& node) {
+          if (!dynamic_cast<const engine::TextNode*>(&node)) return false;
+          const engine::Rect t = node.stage_bounds();
+          EXPECT_GE(t.x, f.x + inset) << text(&node);
+          EXPECT_LE(t.right(), f.right() - inset) << text(&node);
+          EXPECT_GE(t.y, top) << text(&node);
+          EXPECT_LE(t.bottom(), f.bottom() - inset) << text(&node);
+          return false;
+        });
+
+        for (const auto& line : text_lines(view)) {
+          for (size_t i = 1; i < line.size(); ++i) {
+            EXPECT_GE(line[i]->stage_bounds().x - line[i - 1]->stage_bounds().right(), kApart)
+                << text(line[i - 1]) << " | " << text(line[i]);
+          }
+        }
+        runtime_.reset();
+      }
+    }
+  }
+}
+
+TEST_F(PrizeOverlays, HeadingsStayAboveTheirValuesWhereThereIsRoom) {
+  // Short values leave room: every value is centred under its heading, the combination and
+  // its supplementary part under the heading's first and last word.
+  open(1);
+  const auto& view = overlay();
+  const auto headings = find_all(view, "heading");
+  ASSERT_EQ(headings.size(), 4u);
+  const auto& row = *find_all(view, "prize_row").at(2);  // Div. 3: 8,721.62, 17, 1, 5+1, 1
+  auto centre = [](const engine::Node& node) {
+    const engine::Rect b = node.stage_bounds();
+    return b.x + b.w / 2;
+  };
+  EXPECT_NEAR(centre(find_one(row, "div_prize")), centre(*headings[0]), 0.5f);
+  EXPECT_NEAR(centre(find_one(row, "winners")), centre(*headings[1]), 0.5f);
+  EXPECT_NEAR(centre(find_one(row, "comb_win")), centre(*headings[2]), 0.5f);
+  const float comb_left = headings[3]->stage_bounds().x;
+  EXPECT_NEAR(centre(find_one(row, "comb_sign")), comb_left + 10, 0.5f);
+  EXPECT_NEAR(centre(find_one(row, "comb_supps")), comb_left + 50, 0.5f);
+  // The table takes the frame's width, not a corner of it.
+  EXPECT_GT(headings[3]->stage_bounds().right(), 280);
+}
+
+TEST_F(PrizeOverlays, HeaderClearOfTheBannerAndNothingOfTheScreenBehindShowsThrough) {
+  for (const char* device : {"iphone5", "android-phone", "ipad"}) {
+    SCOPED_TRACE(device);
+    open(1, device);
+    runtime_->advance(300);  // past the cross-fade
+    const auto& app = app::myapp();
+    const auto& view = overlay();
+    const float banner_bottom = 50 - app.oy, tab_bar_top = app.H + app.oy - 50;
+
+    const engine::Rect strip = find_one(view, "prize_header").stage_bounds();
+    const engine::Rect back = find_one(view, "btn_back").stage_bounds();
+    const engine::Rect logo = find_one(view, "logo").stage_bounds();
+    const engine::Rect f = find_one(view, "prize_frame").stage_bounds();
+    EXPECT_GE(strip.y, banner_bottom);
+    EXPECT_GE(back.y, strip.y);
+    EXPECT_LE(back.bottom(), strip.bottom());
+    EXPECT_NEAR(logo.y + logo.h / 2, strip.y + strip.h / 2, 0.5f);
+    // The frame itself is where it always was.
+    EXPECT_FLOAT_EQ(f.y, 85);
+    EXPECT_FLOAT_EQ(f.bottom(), app.H - 55);
+
+    // On screen: the band between the frame and the tab bar and the margins beside the frame
+    // show the overlay's own backdrop, not the panels of the Last Draw screen underneath.
+    const auto png = documents_ / (std::string(device) + ".png");
+    ASSERT_TRUE(runtime_->screenshot(png));
+    const auto image = engine::render::load_pixels(png);
+    ASSERT_TRUE(image);
+    const float per_unit = static_cast<float>(image->w) / (app.W + 2 * app.ox);
+    auto px = [&](float x, float y) {
+      return image->at(static_cast<int>((x + app.ox) * per_unit),
+                       static_cast<int>((y + app.oy) * per_unit));
+    };
+    int stray = 0;
+    auto expect_backdrop = [&](float x, float y) {
+      const auto p = px(x, y);
+      if (std::abs(p.r - 249) > 3 || std::abs(p.g - 248) > 3 || std::abs(p.b - 248) > 3) ++stray;
+    };
+    for (float y = f.bottom() + 0.5f; y < tab_bar_top - 0.5f; y += 1)
+      for (float x = 0.25f - app.ox; x < app.W + app.ox; x += 2) expect_backdrop(x, y);
+    for (float y = strip.bottom() + 1; y < f.bottom() - 12; y += 4) {
+      for (float x = 0.25f - app.ox; x < f.x - 0.25f; x += 0.5f) expect_backdrop(x, y);
+      for (float x = f.right() + 0.25f; x < app.W + app.ox - 0.25f; x += 0.5f)
+        expect_backdrop(x, y);
+    }
+    EXPECT_EQ(stray, 0);
+    runtime_.reset();
+  }
 }
 
 }  // namespace

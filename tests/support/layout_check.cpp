@@ -208,13 +208,23 @@ class Checker {
     }
   }
 
+  // What of a drawn node shows: an image's painted part, anything else its visible box.
+  Box painted(const Drawn& d) const {
+    if (!rules_.image_ink || d.node->value("type", "") != "image") return d.visible;
+    const auto ink = rules_.image_ink(d.node->value("image", ""));
+    if (!ink) return d.visible;
+    const Box part{d.box.x + ink->x0 * d.box.w, d.box.y + ink->y0 * d.box.h,
+                   (ink->x1 - ink->x0) * d.box.w, (ink->y1 - ink->y0) * d.box.h};
+    return intersect(part, d.visible);
+  }
+
   void check_uncovered(const Box& whole, const char* kind) {
     // The banner and the bar may reach into the letterbox; what counts is the content area.
     const Box cover = intersect(whole, screen_);
     for (const Drawn& d : drawn_) {
       if (d.layer != kScenes && d.layer != kOverlay) continue;
       if (d.scrolls || d.visible.holds(cover, 0)) continue;
-      const Box under = intersect(d.visible, cover);
+      const Box under = intersect(painted(d), cover);
       if (under.w <= rules_.tolerance || under.h <= rules_.tolerance) continue;
       add(kind, describe(d));
     }

@@ -29,8 +29,12 @@
 // - The banner and the tab bar: nothing of the scene or overlay layers lies under the
 //   advertising banner (the top layer's `ad_banner`) or the tab bar, except the content of a
 //   scroll or table view (it scrolls beneath them) and backdrops that fill the banner's or
-//   the bar's whole area (a screen's background).
+//   the bar's whole area (a screen's background). An image counts by the part of its box
+//   that its art paints, when `image_ink` can tell: a logo whose picture leaves its box's top
+//   band clear may reach under the banner with that clear band.
+#include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,12 +42,19 @@
 
 namespace testing_support {
 
+// The part of an image's box that its art paints, as fractions of the box (0 to 1).
+struct InkFraction {
+  double x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+};
+
 struct LayoutRules {
   float min_text_gap = 3;  // content units between two texts of one line
   float ink_inset = 0.2f;  // of a line box's height, at its top and at its bottom
   float tolerance = 0.5f;  // how far a text may run past its surface (rounding, bearings)
   std::vector<std::string> ball_images = {"images/circle_yellow.png", "images/yellow_circle.png",
                                           "images/blue_circle.png", "images/red.png"};
+  // The painted part of an image by its path; nothing known counts the whole box.
+  std::function<std::optional<InkFraction>(const std::string& image)> image_ink;
 };
 
 struct LayoutProblem {
