@@ -325,6 +325,7 @@ void CheckingScene::ball_pass() {
     fire_burst_at(*pad_[static_cast<size_t>(number - 1)]);
   }
   lotto_counter_ = k;
+  pick_settled();
 }
 
 void CheckingScene::pick_digits() {
@@ -362,9 +363,17 @@ void CheckingScene::pick_row(int row) {
   // Over the rows below on its way down.
   if (auto* rows = ball.parent()) rows->to_front(ball);
   move_digit(row, digit, result_places_[static_cast<size_t>(row)], kToResultMs);
+  pick_settled();
 }
 
-void CheckingScene::check() const {
+void CheckingScene::check() {
+  // A list reads the marks as its rows come into view: while a pick is still changing them,
+  // it opens once the pick has settled, on the marks the pick leaves.
+  if (pick_running()) {
+    check_when_picked_ = true;
+    return;
+  }
+  check_when_picked_ = false;
   if (lotto_counter_ < game_->min_marks_to_check) return;
   engine::OverlayOptions options;
   options.fade_ms = kOverlayFadeMs;
@@ -454,6 +463,17 @@ void CheckingScene::cancel_picks() {
   auto& timers = engine::rt().timers();
   for (engine::TimerId id : picks_) timers.cancel(id);
   picks_.clear();
+  check_when_picked_ = false;
+}
+
+bool CheckingScene::pick_running() const {
+  const auto& timers = engine::rt().timers();
+  return std::any_of(picks_.begin(), picks_.end(),
+                     [&timers](engine::TimerId id) { return timers.pending(id); });
+}
+
+void CheckingScene::pick_settled() {
+  if (check_when_picked_ && !pick_running()) check();
 }
 
 }  // namespace screens::checking

@@ -57,7 +57,9 @@ class CheckingScene : public engine::Scene {
   void pick_digits();
   void ball_pass();
   void pick_row(int row);
-  void check() const;
+  void check();
+  bool pick_running() const;
+  void pick_settled();
   void save() const;
   void on_shake();
 
@@ -82,6 +84,7 @@ class CheckingScene : public engine::Scene {
   kit::GameSelector* selector_ = nullptr;
 
   std::vector<engine::TimerId> picks_;  // pending passes and row picks
+  bool check_when_picked_ = false;      // check was pressed while a pick ran
   engine::NodeRef<engine::EmitterNode> emitter_;
   engine::ListenerId shake_listener_ = 0;
 };

@@ -396,6 +396,43 @@ TEST_F(CheckingScreenTest, CheckHandsTheListTheCurrentGameOnceEnoughIsMarked) {
   EXPECT_EQ(picked_digits(), before);
 }
 
+TEST_F(CheckingScreenTest, CheckPressedDuringAPickOpensTheListOnceThePickHasSettled) {
+  struct Case {
+    int draw_type;
+    double press_ms;  // after the lucky press; the last pass or row comes at 600 or 60
+  };
+  enter();
+  for (const Case c : {Case{1, 150}, Case{7, 550}, Case{5, 20}}) {
+    SCOPED_TRACE(c.draw_type);
+    g_opened.clear();
+    choose(c.draw_type);
+    lucky();
+    rt().advance(c.press_ms);
+    touch(named("btn_check"));
+    EXPECT_TRUE(g_opened.empty()) << "not while the pick still changes the marks";
+    rt().advance(700 - c.press_ms);
+    ASSERT_EQ(g_opened.size(), 1u);
+    EXPECT_EQ(g_opened[0].draw_type, c.draw_type);
+    const auto marks = marked_pad();
+    const auto digits = picked_digits();
+    rt().advance(1000);
+    EXPECT_EQ(marked_pad(), marks) << "the list reads what the pick left";
+    EXPECT_EQ(picked_digits(), digits);
+    EXPECT_EQ(g_opened.size(), 1u);
+    rt().scenes().hide_overlay();
+    rt().run_turn();
+  }
+  // Another game chosen while the check waits drops it with the pick.
+  g_opened.clear();
+  choose(1);
+  lucky();
+  rt().advance(150);
+  touch(named("btn_check"));
+  choose(2);
+  rt().advance(1000);
+  EXPECT_TRUE(g_opened.empty());
+}
+
 TEST_F(CheckingScreenTest, NothingOfTheScreenOutlivesIt) {
   const size_t timers = rt().timers().size(), tweens = rt().tweens().size();
   const size_t frame_listeners = rt().events().frame_listener_count();
