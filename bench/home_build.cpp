@@ -31,15 +31,17 @@ fs::path resource_dir() {
   return fs::canonical("/proc/self/exe").parent_path().parent_path() / "resources";
 }
 
-// Every store filled from the cache files of one folder.
-data::Stores load_stores(const fs::path& dir) {
+// The results stores filled from the cache files of one folder. The prize tables always come
+// from the seed data: the two sizes differ only in their draws, so that a longer prize value
+// in the generated data does not pass for the cost of more draws.
+data::Stores load_stores(const fs::path& dir, const fs::path& prizes_dir) {
   data::Stores stores;
   for (const auto& game : data::games()) {
     auto bytes = engine::read_file(dir / game.results_cache);
     if (auto draws = bytes ? data::decode_draws(*bytes) : std::nullopt)
       stores.*game.results_store = std::move(*draws);
     if (!game.has_prizes()) continue;
-    bytes = engine::read_file(dir / game.prize_cache);
+    bytes = engine::read_file(prizes_dir / game.prize_cache);
     if (auto prizes = bytes ? data::decode_prizes(*bytes) : std::nullopt)
       stores.*game.prize_store = std::move(*prizes);
   }
@@ -79,8 +81,8 @@ struct World {
     canvas = std::make_unique<engine::render::SoftwareCanvas>(runtime->display().pixel_w(),
                                                               runtime->display().pixel_h());
     canvas->renderer().set_resource_dir(options.resources);
-    sizes[0] = load_stores(options.resources);
-    sizes[1] = load_stores(LUMBORA_BENCH_DRAWS);
+    sizes[0] = load_stores(options.resources, options.resources);
+    sizes[1] = load_stores(LUMBORA_BENCH_DRAWS, options.resources);
     screens::register_home_screens(runtime->scenes());
     runtime->scenes().register_scene("blank", [] { return std::make_unique<Blank>(); });
   }
