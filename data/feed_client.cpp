@@ -1,11 +1,12 @@
 #include "data/feed_client.hpp"
 
 #include <cassert>
-#include <future>
 #include <system_error>
+#include <thread>
 
 #include "data/catalogue.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/threads.hpp"
 #include "engine/files/files.hpp"
 
 namespace data {
@@ -67,26 +68,35 @@ struct SavedAnswer {
 template <class List>
 engine::HttpClient::WorkerStep save_on_worker(std::filesystem::path cache,
                                               std::optional<List> (*decode)(std::string_view)) {
-  return [cache = std::move(cache),
-          decode](const engine::HttpResponse& r) -> std::shared_ptr<void> {
-    auto answer = std::make_shared<SavedAnswer<List>>();
-    if (r.status < 200 || r.status > 299) return answer;
-    std::future<engine::FileReplacement> writing;
-    try {
-      writing = std::async(std::launch::async,
-                           [&cache, &r] { return engine::FileReplacement::write(cache, r.body); });
-    } catch (const std::system_error&) {
-      // No thread to be had: the file is written after the decoding instead.
-    }
-    answer->list = decode(r.body);
-    if (!writing.valid()) {
-      if (answer->list) answer->written = engine::replace_file_atomically(cache, r.body);
-      return answer;
-    }
-    engine::FileReplacement written = writing.get();
-    if (answer->list) answer->written = written.commit();
-    return answer;
-  };
+  return
+      [cache = std::move(cache), decode](const engine::HttpResponse& r) -> std::shared_ptr<void> {
+        auto answer = std::make_shared<SavedAnswer<List>>();
+        if (r.status < 200 || r.status > 299) return answer;
+        std::optional<engine::FileReplacement> written;
+        std::thread writer;
+        try {
+          writer = engine::start_beside([&written, &cache, &r] {
+            written.emplace(engine::FileReplacement::write(cache, r.body));
+          });
+        } catch (const std::system_error&) {
+          // No thread to be had: the file is written after the decoding instead.
+        }
+        // Waited for however the decoding ends.
+        struct Join {
+          std::thread& thread;
+          ~Join() {
+            if (thread.joinable()) thread.join();
+          }
+        } join{writer};
+        answer->list = decode(r.body);
+        if (!writer.joinable()) {
+          if (answer->list) answer->written = engine::replace_file_atomically(cache, r.body);
+          return answer;
+        }
+        writer.join();
+        if (answer->list) answer->written = written->commit();
+        return answer;
+      };
 }
 
 }  // namespace
