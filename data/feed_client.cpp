@@ -63,11 +63,11 @@ struct SavedAnswer {
 
 // Decoding a megabyte of draws and writing it to disk are no work for the main thread: the
 // worker does both, the writing (to a temporary file, flushed) beside the decoding, and puts
-// the file in place only for an answer that decodes. The completion only puts the list in its
-// store.
+// the file in place only for an answer that decodes. The body is decoded where it lies (the
+// HTTP client leaves room past its end). The completion only puts the list in its store.
 template <class List>
 engine::HttpClient::WorkerStep save_on_worker(std::filesystem::path cache,
-                                              std::optional<List> (*decode)(std::string_view)) {
+                                              std::optional<List> (*decode)(const std::string&)) {
   return
       [cache = std::move(cache), decode](const engine::HttpResponse& r) -> std::shared_ptr<void> {
         auto answer = std::make_shared<SavedAnswer<List>>();
@@ -108,13 +108,14 @@ void FeedClient::request(Feed feed, int draw_type, std::string path) {
   engine::HttpClient::WorkerStep on_worker;
   switch (feed) {
     case Feed::results:
-      on_worker = save_on_worker<DrawList>(documents_ / entry.results_cache, decode_draws);
+      on_worker = save_on_worker<DrawList>(documents_ / entry.results_cache, decode_draws_in_place);
       break;
     case Feed::prizes:
-      on_worker = save_on_worker<PrizeList>(documents_ / entry.prize_cache, decode_prizes);
+      on_worker = save_on_worker<PrizeList>(documents_ / entry.prize_cache, decode_prizes_in_place);
       break;
     case Feed::hot:
-      on_worker = save_on_worker<HotList>(documents_ / entry.hot_cache, decode_hot_numbers);
+      on_worker =
+          save_on_worker<HotList>(documents_ / entry.hot_cache, decode_hot_numbers_in_place);
       break;
   }
   http_.get(
