@@ -256,6 +256,10 @@ void Runtime::present() {
   run_deferred();
 }
 
+void Runtime::preload_image(std::string_view path) {
+  backend_->preload_image(path, display_);
+}
+
 bool Runtime::screenshot(const std::filesystem::path& png) {
   update_layout();
   return backend_->screenshot(stage_, display_, background_, png);
