@@ -11,6 +11,7 @@
 #include "app/language.hpp"
 #include "app/myapp.hpp"
 #include "app/screens.hpp"
+#include "app/tab_bar.hpp"
 #include "app/translations.hpp"
 #include "app/utility.hpp"
 #include "data/cache.hpp"
@@ -174,6 +175,9 @@ void start(engine::Runtime& rt) {
       std::make_unique<data::FeedClient>(rt.http(), app, rt.folders().documents, app.feedBase);
   rt.dump_extra = dump_state;
 
+  // The loading scene's first frame shows the tab bar: its icons are read here, while the
+  // font is still being found, rather than once the frame's texts are ready.
+  for (const TabEntry& tab : kTabs) rt.preload_image(tab.image);
   register_scenes(rt.scenes());
   rt.scenes().go_to("scene_play");
 }

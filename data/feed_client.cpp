@@ -1,11 +1,12 @@
 #include "data/feed_client.hpp"
 
 #include <cassert>
-#include <future>
 #include <system_error>
+#include <thread>
 
 #include "data/catalogue.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/threads.hpp"
 #include "engine/files/files.hpp"
 
 namespace data {
@@ -62,31 +63,40 @@ struct SavedAnswer {
 
 // Decoding a megabyte of draws and writing it to disk are no work for the main thread: the
 // worker does both, the writing (to a temporary file, flushed) beside the decoding, and puts
-// the file in place only for an answer that decodes. The completion only puts the list in its
-// store.
+// the file in place only for an answer that decodes. The body is decoded where it lies (the
+// HTTP client leaves room past its end). The completion only puts the list in its store.
 template <class List>
 engine::HttpClient::WorkerStep save_on_worker(std::filesystem::path cache,
-                                              std::optional<List> (*decode)(std::string_view)) {
-  return [cache = std::move(cache),
-          decode](const engine::HttpResponse& r) -> std::shared_ptr<void> {
-    auto answer = std::make_shared<SavedAnswer<List>>();
-    if (r.status < 200 || r.status > 299) return answer;
-    std::future<engine::FileReplacement> writing;
-    try {
-      writing = std::async(std::launch::async,
-                           [&cache, &r] { return engine::FileReplacement::write(cache, r.body); });
-    } catch (const std::system_error&) {
-      // No thread to be had: the file is written after the decoding instead.
-    }
-    answer->list = decode(r.body);
-    if (!writing.valid()) {
-      if (answer->list) answer->written = engine::replace_file_atomically(cache, r.body);
-      return answer;
-    }
-    engine::FileReplacement written = writing.get();
-    if (answer->list) answer->written = written.commit();
-    return answer;
-  };
+                                              std::optional<List> (*decode)(const std::string&)) {
+  return
+      [cache = std::move(cache), decode](const engine::HttpResponse& r) -> std::shared_ptr<void> {
+        auto answer = std::make_shared<SavedAnswer<List>>();
+        if (r.status < 200 || r.status > 299) return answer;
+        std::optional<engine::FileReplacement> written;
+        std::thread writer;
+        try {
+          writer = engine::start_beside([&written, &cache, &r] {
+            written.emplace(engine::FileReplacement::write(cache, r.body));
+          });
+        } catch (const std::system_error&) {
+          // No thread to be had: the file is written after the decoding instead.
+        }
+        // Waited for however the decoding ends.
+        struct Join {
+          std::thread& thread;
+          ~Join() {
+            if (thread.joinable()) thread.join();
+          }
+        } join{writer};
+        answer->list = decode(r.body);
+        if (!writer.joinable()) {
+          if (answer->list) answer->written = engine::replace_file_atomically(cache, r.body);
+          return answer;
+        }
+        writer.join();
+        if (answer->list) answer->written = written->commit();
+        return answer;
+      };
 }
 
 }  // namespace
@@ -98,13 +108,14 @@ void FeedClient::request(Feed feed, int draw_type, std::string path) {
   engine::HttpClient::WorkerStep on_worker;
   switch (feed) {
     case Feed::results:
-      on_worker = save_on_worker<DrawList>(documents_ / entry.results_cache, decode_draws);
+      on_worker = save_on_worker<DrawList>(documents_ / entry.results_cache, decode_draws_in_place);
       break;
     case Feed::prizes:
-      on_worker = save_on_worker<PrizeList>(documents_ / entry.prize_cache, decode_prizes);
+      on_worker = save_on_worker<PrizeList>(documents_ / entry.prize_cache, decode_prizes_in_place);
       break;
     case Feed::hot:
-      on_worker = save_on_worker<HotList>(documents_ / entry.hot_cache, decode_hot_numbers);
+      on_worker =
+          save_on_worker<HotList>(documents_ / entry.hot_cache, decode_hot_numbers_in_place);
       break;
   }
   http_.get(

@@ -74,7 +74,8 @@ Runtime::Runtime(const Options& options)
   // process-wide hooks (the default owner, rt()) from the first.
   if (g_runtime) throw std::logic_error("only one Runtime at a time");
   g_runtime = this;
-  // Beside the window, the start-up steps and the first scene, until the first text needs it.
+  // Beside the window, the start-up steps and the first scene, until the first text needs it
+  // (already begun when run_app made this runtime).
   render::start_finding_font_face();
   scene_layer_ = &stage_.add<Group>();
   overlay_layer_ = &stage_.add<Group>();
@@ -255,6 +256,10 @@ void Runtime::present() {
   run_deferred();
 }
 
+void Runtime::preload_image(std::string_view path) {
+  backend_->preload_image(path, display_);
+}
+
 bool Runtime::screenshot(const std::filesystem::path& png) {
   update_layout();
   return backend_->screenshot(stage_, display_, background_, png);
@@ -293,6 +298,8 @@ int run_app(int argc, char** argv, std::string_view app_name,
                 usage_text(app_settings).c_str());
     return 0;
   }
+  // fontconfig's start is the longest step before the first text: it begins before anything.
+  render::start_finding_font_face();
   if (!ensure_private_dir(options->documents)) {
     std::fprintf(stderr, "%s: cannot create the documents folder %s\n", options->title.c_str(),
                  options->documents.c_str());

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/geometry.hpp"
 
@@ -24,6 +25,8 @@ class Backend {
   virtual void present(const Group& stage, const Display& display, Color background) = 0;
   virtual bool screenshot(const Group& stage, const Display& display, Color background,
                           const std::filesystem::path& png) = 0;
+  // Reads an image now, as drawing it for `display` would (Runtime::preload_image).
+  virtual void preload_image(std::string_view path, const Display& display) = 0;
 };
 
 // Both draw the images that nodes name from `resources` (empty: the working folder).

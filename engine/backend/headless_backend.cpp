@@ -25,6 +25,10 @@ class HeadlessBackend : public Backend {
     return canvas_->save_png(png);
   }
 
+  void preload_image(std::string_view path, const Display& display) override {
+    canvas_->renderer().preload_image(path, display);
+  }
+
  private:
   std::unique_ptr<render::SoftwareCanvas> canvas_;
 };

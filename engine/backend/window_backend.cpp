@@ -76,6 +76,10 @@ class WindowBackend : public Backend {
     return ok;
   }
 
+  void preload_image(std::string_view path, const Display& display) override {
+    renderer_->preload_image(path, display);
+  }
+
  private:
   void draw_frame(const Group& stage, const Display& display, Color background) {
     SDL_SetRenderTarget(sdl_, target_);

@@ -26,9 +26,11 @@ struct HttpClient::Impl {
     Guard owner;
     WorkerStep on_worker;
     CURL* easy = nullptr;
+    const CurlLibrary* curl = nullptr;
     std::string body;
     bool too_big = false;
     size_t max_body = 0;
+    size_t spare = 0;
     char error_buffer[CURL_ERROR_SIZE] = {};
   };
   struct Finished {
@@ -66,6 +68,15 @@ struct HttpClient::Impl {
     if (request->body.size() + bytes > request->max_body) {
       request->too_big = true;
       return 0;  // makes curl stop with a write error
+    }
+    if (request->body.empty()) {
+      // The whole body is made room for at once (with its spare bytes) when its length is
+      // announced, instead of growing by copies as it arrives.
+      curl_off_t length = -1;
+      if (request->curl->easy_getinfo(request->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+              CURLE_OK &&
+          length > 0 && static_cast<size_t>(length) <= request->max_body)
+        request->body.reserve(static_cast<size_t>(length) + request->spare);
     }
     request->body.append(data, bytes);
     return bytes;
@@ -110,6 +121,8 @@ struct HttpClient::Impl {
   // that nothing waits for an answer that can never come.
   void start(std::unique_ptr<Request> request) {
     request->max_body = settings.max_body_bytes;
+    request->spare = settings.body_spare_bytes;
+    request->curl = curl;
     request->easy = multi ? curl->easy_init() : nullptr;
     std::string why = "cannot set up the transfer";
     if (!curl) why += ": " + unloaded;
@@ -204,7 +217,10 @@ struct HttpClient::Impl {
         done.response.error_message =
             request->error_buffer[0] != '\0' ? request->error_buffer : curl->easy_strerror(result);
       } else {
-        done.response.body = std::move(request->body);
+        std::string& body = request->body;
+        if (body.capacity() - body.size() < request->spare)
+          body.reserve(body.size() + request->spare);
+        done.response.body = std::move(body);
       }
       curl->multi_remove_handle(multi, easy);
       curl->easy_cleanup(easy);

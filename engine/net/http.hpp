@@ -32,6 +32,9 @@ struct HttpSettings {
   long total_timeout_s = 120;
   long max_redirects = 5;                 // followed only to https
   size_t max_body_bytes = kMaxBodyBytes;  // a larger body is a failure
+  // Room left free in a body's string past its end, so that a parser that reads beyond the
+  // last byte (simdjson reads up to 64) can take the body where it lies instead of a copy.
+  size_t body_spare_bytes = 64;
   // Requests wait (and libcurl is not even loaded) until open() is called.
   bool held = false;
 };

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/core/threads.hpp"
 
 namespace engine::render {
 
@@ -101,6 +103,79 @@ Search search_face() {
   return found;
 }
 
+// One face opened once and set to each size as it is asked for: the font file (tens of
+// megabytes for a CJK face) is read and parsed once, not once per size. Setting a size
+// renders exactly as opening the face at that size would.
+struct FontCache {
+  TTF_Font* font = nullptr;
+  FontFace opened;  // the face `font` is of
+  int size = 0;
+  bool ttf_ready = false;
+  ~FontCache() {
+    if (font) TTF_CloseFont(font);
+    if (ttf_ready) TTF_Quit();
+  }
+};
+
+// Written by the search thread before its answer is ready (once the forms are known, it opens
+// the face too), and only by the main thread once it has taken that answer.
+FontCache& cache() {
+  static FontCache c;
+  return c;
+}
+
+// The forms asked for and whether the face has been chosen (set by the main thread), read by
+// the search thread as it ends.
+std::mutex g_forms_mutex;
+HanForms g_forms = HanForms::Traditional;
+bool g_forms_set = false;
+bool g_face_chosen = false;
+
+// Opens `face` into the cache, at a size the first text will change. False (with the reason)
+// when SDL_ttf cannot start or the file cannot be opened.
+bool open_face(FontCache& c, const FontFace& face, int pixel_size, std::string& why) {
+  if (!c.ttf_ready) {
+    if (TTF_Init() != 0) {
+      why = std::string("font: SDL_ttf could not start: ") + TTF_GetError();
+      return false;
+    }
+    c.ttf_ready = true;
+  }
+  c.font = TTF_OpenFontIndex(face.file.c_str(), pixel_size, face.index);
+  if (!c.font) {
+    why = "font: cannot open " + face.file + ": " + TTF_GetError();
+    return false;
+  }
+  if (face.synthetic_bold) TTF_SetFontStyle(c.font, TTF_STYLE_BOLD);
+  c.opened = face;
+  c.size = pixel_size;
+  return true;
+}
+
+// On the search thread, once the face is found: opening it (some milliseconds for a CJK
+// collection) runs beside the rest of start-up too, when the app has said which forms it
+// wants by then. Otherwise, or when it fails, the main thread opens the face as it asks for it
+// (and says why that failed).
+void open_found_face(const Search& found) {
+  HanForms forms;
+  {
+    std::lock_guard lock(g_forms_mutex);
+    if (!g_forms_set) return;
+    forms = g_forms;
+  }
+  const FontFace& face = found.face(forms);
+  if (face.file.empty()) return;
+  constexpr int kFirstPixels = 20;
+  std::string ignored;
+  open_face(cache(), face, kFirstPixels, ignored);
+}
+
+Search search_and_open() {
+  Search found = search_face();
+  open_found_face(found);
+  return found;
+}
+
 void log_choice(const FontFace& face) {
   if (face.file.empty()) {
     log("font: neither Droid Sans nor Noto Sans CJK TC is installed; texts are not drawn");
@@ -110,65 +185,62 @@ void log_choice(const FontFace& face) {
       ", face " + std::to_string(face.index) + ")");
 }
 
-// One face opened once and set to each size as it is asked for: the font file (tens of
-// megabytes for a CJK face) is read and parsed once, not once per size. Setting a size
-// renders exactly as opening the face at that size would.
-struct FontCache {
-  TTF_Font* font = nullptr;
-  int size = 0;
-  bool ttf_ready = false;
-  bool failed = false;
-  ~FontCache() {
-    if (font) TTF_CloseFont(font);
-    if (ttf_ready) TTF_Quit();
+// The search's answer and the thread that looks for it, which is waited for as the program
+// ends if it is still running then.
+struct Lookup {
+  std::shared_future<Search> found;
+  std::thread thread;
+  ~Lookup() {
+    if (thread.joinable()) thread.join();
   }
 };
 
-FontCache& cache() {
-  static FontCache c;
-  return c;
+Lookup& lookup() {
+  static Lookup l;
+  return l;
 }
-
-std::shared_future<Search>& lookup() {
-  static std::shared_future<Search> found;
-  return found;
-}
-
-HanForms g_forms = HanForms::Traditional;
-bool g_face_chosen = false;
 
 }  // namespace
 
 void start_finding_font_face() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // Made before the search, so that it goes after it at exit: the search thread, if it is
+    // still running then, is waited for first.
+    cache();
+    Lookup& l = lookup();
+    auto searched = std::make_shared<std::promise<Search>>();
+    l.found = searched->get_future().share();
     try {
-      lookup() = std::async(std::launch::async, search_face).share();
+      l.thread = start_beside([searched] { searched->set_value(search_and_open()); });
     } catch (const std::system_error&) {
       // No thread to be had: the face is searched here and now.
-      std::promise<Search> searched;
-      searched.set_value(search_face());
-      lookup() = searched.get_future().share();
+      searched->set_value(search_face());
     }
   });
 }
 
 bool use_han_forms(HanForms forms) {
+  std::lock_guard lock(g_forms_mutex);
   if (g_face_chosen) return forms == g_forms;
   g_forms = forms;
+  g_forms_set = true;
   return true;
 }
 
 const FontFace& font_face_for(HanForms forms) {
   start_finding_font_face();
-  return lookup().get().face(forms);
+  return lookup().found.get().face(forms);
 }
 
 const FontFace& app_font_face() {
   start_finding_font_face();
   static const FontFace face = [] {
-    g_face_chosen = true;
-    const Search& found = lookup().get();
+    {
+      std::lock_guard lock(g_forms_mutex);
+      g_face_chosen = true;
+    }
+    const Search& found = lookup().found.get();
     for (const std::string& note : found.notes) log(note);
     if (g_forms == HanForms::Simplified)
       for (const std::string& note : found.simplified_notes) log(note);
@@ -181,38 +253,28 @@ const FontFace& app_font_face() {
 TTF_Font* app_font(int pixel_size) {
   FontCache& c = cache();
   pixel_size = std::clamp(pixel_size, 1, kMaxFontPixels);
-  if (c.font) {
-    if (c.size != pixel_size) {
-      if (TTF_SetFontSize(c.font, pixel_size) != 0) {
-        log("font: cannot set size " + std::to_string(pixel_size) + ": " + TTF_GetError());
-        return nullptr;
-      }
-      c.size = pixel_size;
+  // Until the face is chosen the cache may still be the search thread's: choosing it waits for
+  // that thread, which leaves the cache to this one from then on.
+  static bool taken = false;
+  if (!taken) {
+    const FontFace& face = app_font_face();
+    taken = true;
+    if (c.font && c.opened != face) {
+      // Opened for forms asked for earlier than the ones the face was chosen for.
+      TTF_CloseFont(c.font);
+      c.font = nullptr;
     }
-    return c.font;
+    std::string why;
+    if (!face.file.empty() && !c.font && !open_face(c, face, pixel_size, why)) log(why);
   }
-  if (c.failed) return nullptr;
-  const FontFace& face = app_font_face();
-  if (face.file.empty()) {
-    c.failed = true;
-    return nullptr;
-  }
-  if (!c.ttf_ready) {
-    if (TTF_Init() != 0) {
-      log(std::string("font: SDL_ttf could not start: ") + TTF_GetError());
-      c.failed = true;
+  if (!c.font) return nullptr;
+  if (c.size != pixel_size) {
+    if (TTF_SetFontSize(c.font, pixel_size) != 0) {
+      log("font: cannot set size " + std::to_string(pixel_size) + ": " + TTF_GetError());
       return nullptr;
     }
-    c.ttf_ready = true;
+    c.size = pixel_size;
   }
-  c.font = TTF_OpenFontIndex(face.file.c_str(), pixel_size, face.index);
-  if (!c.font) {
-    log("font: cannot open " + face.file + ": " + TTF_GetError());
-    c.failed = true;
-    return nullptr;
-  }
-  if (face.synthetic_bold) TTF_SetFontStyle(c.font, TTF_STYLE_BOLD);
-  c.size = pixel_size;
   return c.font;
 }
 

@@ -22,7 +22,9 @@ struct FontFace {
 enum class HanForms { Traditional, Simplified };
 
 // Starts looking for the faces on a thread of its own: fontconfig's start (its configuration
-// and caches, some milliseconds) then runs beside the rest of start-up. Idempotent.
+// and caches, some milliseconds) then runs beside the rest of start-up. When use_han_forms has
+// been called by the time the faces are found, that thread opens the face for those forms as
+// well. Idempotent.
 void start_finding_font_face();
 
 // Sets the forms the app's face is chosen for (Traditional unless told otherwise). Only the

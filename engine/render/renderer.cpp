@@ -501,6 +501,10 @@ void Renderer::set_resource_dir(std::filesystem::path dir) {
   impl_->images.set_resource_dir(std::move(dir));
 }
 
+void Renderer::preload_image(std::string_view path, const Display& display) {
+  impl_->images.get(path, display.image_suffix());
+}
+
 size_t Renderer::image_count() const {
   return impl_->images.size();
 }

@@ -19,8 +19,12 @@ float shared_label_size(const std::vector<TextNode*>& labels, float room) {
   for (const TextNode* label : labels) widest = std::max(widest, label->w);
   if (widest <= room || widest <= 0) return kLabelSize;
   float size = kLabelSize * room / widest;
+  // The widest first: a size too large is mostly told by the first label measured at it.
+  std::vector<TextNode*> widest_first(labels);
+  std::stable_sort(widest_first.begin(), widest_first.end(),
+                   [](const TextNode* a, const TextNode* b) { return a->w > b->w; });
   const auto fits = [&] {
-    return std::all_of(labels.begin(), labels.end(), [&](TextNode* label) {
+    return std::all_of(widest_first.begin(), widest_first.end(), [&](TextNode* label) {
       label->set_font_size(size);
       return label->w <= room;
     });
