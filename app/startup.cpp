@@ -72,6 +72,9 @@ void load_caches(engine::Runtime& rt, MyApp& app) {
     const auto& g = *data::game(code);
     load_into(folders, g.hot_cache, app.*g.hot_store, data::load_hot_cache);
   }
+  // The decoder's buffers, sized for the largest cache, go now rather than stay for the whole
+  // run; a later decode on this thread takes what it needs anew.
+  data::release_decoder_memory();
 }
 
 void open_database(engine::Runtime& rt, MyApp& app) {
