@@ -29,6 +29,7 @@
 #include "data/database.hpp"
 #include "data/feed_client.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/threads.hpp"
 #include "engine/device/device.hpp"
 #include "engine/render/font.hpp"
 #include "engine/runtime.hpp"
@@ -110,7 +111,7 @@ void load_results_caches(const engine::Folders& folders, MyApp& app) {
   std::vector<std::thread> threads;
   for (size_t h = 0; h < helpers; ++h) {
     try {
-      threads.emplace_back(read_next);
+      threads.push_back(engine::start_beside(read_next));
     } catch (const std::system_error&) {
       break;  // without another thread to be had, those started read the rest
     }
