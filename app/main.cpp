@@ -1,7 +1,19 @@
+#include <cstdlib>  // says whether this is glibc
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/build_settings.hpp"
 #include "app/startup.hpp"
 #include "engine/runtime.hpp"
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // Blocks from 128 KiB up (a cache file's bytes, a decoded store, a decoder's buffers) are
+  // mapped on their own, so that each goes back to the system when it is freed. Left to
+  // itself, glibc raises that threshold to the largest block freed so far, and the megabytes
+  // that follow (a start with years of draws) land in the heap, where freed room stays ours.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   return engine::run_app(argc, argv, app::build::kAppName, app::setting_names(), app::start);
 }

@@ -1,6 +1,16 @@
 #include "app/startup.hpp"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <numeric>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +29,7 @@
 #include "data/database.hpp"
 #include "data/feed_client.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/threads.hpp"
 #include "engine/device/device.hpp"
 #include "engine/render/font.hpp"
 #include "engine/runtime.hpp"
@@ -55,13 +66,72 @@ void load_into(const engine::Folders& folders, std::string_view cache, List& sto
     engine::log(std::string(cache) + ": no readable copy, the store stays empty");
 }
 
+// The results caches hold every draw: megabytes each with years of them. When there is that
+// much to read, two helper threads read and decode them beside this one, each thread taking
+// the next file, largest first, so that the longest starts at once (one file at a time each,
+// so that memory stays near three files' worth; a helper's decoder is freed as it ends). What
+// becomes of a file that did not decode is then settled here, in the caches' order, as one
+// thread would have.
+constexpr uintmax_t kShareFromBytes = 1 << 20;
+constexpr size_t kResultsHelpers = 2;
+
+void load_results_caches(const engine::Folders& folders, MyApp& app) {
+  constexpr size_t count = std::size(kResultsOrder);
+  std::array<std::string_view, count> names;
+  std::array<uintmax_t, count> sizes{};
+  uintmax_t total = 0;
+  for (size_t i = 0; i < count; ++i) {
+    names[i] = data::game(kResultsOrder[i])->results_cache;
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(folders.documents / names[i], error);
+    sizes[i] = error ? 0 : size;
+    total += sizes[i];
+  }
+  std::array<size_t, count> largest_first;
+  std::iota(largest_first.begin(), largest_first.end(), size_t{0});
+  std::stable_sort(largest_first.begin(), largest_first.end(),
+                   [&](size_t a, size_t b) { return sizes[a] > sizes[b]; });
+
+  std::array<data::CacheRead<data::DrawList>, count> reads;
+  std::atomic<size_t> next{0};
+  std::mutex failure_mutex;
+  std::exception_ptr failure;  // the first thing thrown on any thread, thrown here afterwards
+  auto read_next = [&] {
+    try {
+      for (size_t n; (n = next++) < count;) {
+        const size_t i = largest_first[n];
+        reads[i] = data::read_draw_cache(folders, names[i]);
+      }
+    } catch (...) {
+      std::lock_guard lock(failure_mutex);
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  const size_t helpers = total < kShareFromBytes ? 0 : kResultsHelpers;
+  std::vector<std::thread> threads;
+  for (size_t h = 0; h < helpers; ++h) {
+    try {
+      threads.push_back(engine::start_beside(read_next));
+    } catch (const std::system_error&) {
+      break;  // without another thread to be had, those started read the rest
+    }
+  }
+  read_next();
+  for (std::thread& thread : threads) thread.join();
+  if (failure) std::rethrow_exception(failure);
+  for (size_t i = 0; i < count; ++i) {
+    const auto& g = *data::game(kResultsOrder[i]);
+    load_into(folders, g.results_cache, app.*g.results_store,
+              [&](const engine::Folders& f, std::string_view name) {
+                return data::settle_draw_cache(f, name, std::move(reads[i]));
+              });
+  }
+}
+
 void load_caches(engine::Runtime& rt, MyApp& app) {
   const engine::Folders& folders = rt.folders();
   for (int code : kResultsOrder) setup_FILE(data::game(code)->results_cache);
-  for (int code : kResultsOrder) {
-    const auto& g = *data::game(code);
-    load_into(folders, g.results_cache, app.*g.results_store, data::load_draw_cache);
-  }
+  load_results_caches(folders, app);
   for (int code : kPrizeOrder) setup_FILE(data::game(code)->prize_cache);
   for (int code : kPrizeOrder) {
     const auto& g = *data::game(code);
@@ -72,6 +142,9 @@ void load_caches(engine::Runtime& rt, MyApp& app) {
     const auto& g = *data::game(code);
     load_into(folders, g.hot_cache, app.*g.hot_store, data::load_hot_cache);
   }
+  // The decoder's buffers, sized for the largest cache, go now rather than stay for the whole
+  // run; a later decode on this thread takes what it needs anew.
+  data::release_decoder_memory();
 }
 
 void open_database(engine::Runtime& rt, MyApp& app) {

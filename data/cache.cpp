@@ -30,16 +30,24 @@ std::string bad_file_name(std::string_view name) {
 
 namespace {
 
-template <class List, class Decode, class DecodeInPlace>
-std::optional<List> load(const engine::Folders& folders, std::string_view name, Decode decode,
-                         DecodeInPlace decode_in_place) {
+// The file's bytes go as soon as they are decoded: only the list is kept.
+template <class List, class DecodeInPlace>
+CacheRead<List> read_cache(const engine::Folders& folders, std::string_view name,
+                           DecodeInPlace decode_in_place) {
+  engine::FileRead read =
+      engine::read_regular_file(folders.documents / name, kMaxCacheBytes, kDecodePadding);
+  CacheRead<List> out{read.status, std::move(read.reason), std::nullopt};
+  if (read) out.list = decode_in_place(read.bytes);
+  return out;
+}
+
+template <class List, class Decode>
+std::optional<List> settle(const engine::Folders& folders, std::string_view name,
+                           CacheRead<List> read, Decode decode) {
+  if (read.list) return std::move(read.list);
   const fs::path file = folders.documents / name;
   const std::string cache = "cache " + std::string(name);
   using Status = engine::FileRead::Status;
-  engine::FileRead read = engine::read_regular_file(file, kMaxCacheBytes, kDecodePadding);
-  if (read) {
-    if (auto list = decode_in_place(read.bytes)) return list;
-  }
   // The seed copy is checked first: without a good replacement the file stays as it is.
   auto seed = engine::read_file(folders.resources / name, kMaxCacheBytes);
   std::optional<List> list = seed ? decode(*seed) : std::nullopt;
@@ -58,7 +66,8 @@ std::optional<List> load(const engine::Folders& folders, std::string_view name, 
       return list;
     case Status::ok:
     case Status::too_big: {
-      const std::string why = read ? "does not decode" : "is too large (" + read.reason + ")";
+      const std::string why =
+          read.status == Status::ok ? "does not decode" : "is too large (" + read.reason + ")";
       std::string reason;
       auto aside = engine::move_aside(file, reason);
       if (!aside) {
@@ -78,7 +87,21 @@ std::optional<List> load(const engine::Folders& folders, std::string_view name, 
   return list;
 }
 
+template <class List, class Decode, class DecodeInPlace>
+std::optional<List> load(const engine::Folders& folders, std::string_view name, Decode decode,
+                         DecodeInPlace decode_in_place) {
+  return settle(folders, name, read_cache<List>(folders, name, decode_in_place), decode);
+}
+
 }  // namespace
+
+CacheRead<DrawList> read_draw_cache(const engine::Folders& folders, std::string_view name) {
+  return read_cache<DrawList>(folders, name, decode_draws_in_place);
+}
+std::optional<DrawList> settle_draw_cache(const engine::Folders& folders, std::string_view name,
+                                          CacheRead<DrawList> read) {
+  return settle(folders, name, std::move(read), decode_draws);
+}
 
 std::optional<DrawList> load_draw_cache(const engine::Folders& folders, std::string_view name) {
   return load<DrawList>(folders, name, decode_draws, decode_draws_in_place);

@@ -40,6 +40,22 @@ inline constexpr size_t kMaxCacheBytes = engine::kMaxBodyBytes;
 [[nodiscard]] std::optional<HotList> load_hot_cache(const engine::Folders& folders,
                                                     std::string_view name);
 
+// A load in two halves, for caches large enough to be read on another thread: reading and
+// decoding the file (which changes nothing and logs nothing, so any thread may do it), then,
+// on the thread that loads, settling what becomes of a file that did not decode, as above.
+// load_draw_cache(f, n) is settle_draw_cache(f, n, read_draw_cache(f, n)).
+template <class List>
+struct CacheRead {
+  engine::FileRead::Status status = engine::FileRead::Status::missing;
+  std::string reason;        // why the file could not be read, when it could not
+  std::optional<List> list;  // what it decoded to; nothing when it was read but did not
+};
+[[nodiscard]] CacheRead<DrawList> read_draw_cache(const engine::Folders& folders,
+                                                  std::string_view name);
+[[nodiscard]] std::optional<DrawList> settle_draw_cache(const engine::Folders& folders,
+                                                        std::string_view name,
+                                                        CacheRead<DrawList> read);
+
 // The name a bad cache file is first kept under.
 std::string bad_file_name(std::string_view name);
 

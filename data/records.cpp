@@ -244,10 +244,16 @@ bool read_field(HotNumberRecord& r, std::string_view key, od::value value) {
 
 static_assert(kDecodePadding >= simdjson::SIMDJSON_PADDING);
 
+// One parser per thread: decoding stays a pure function that any thread may call. It keeps
+// the buffers of the largest body it has decoded until release_decoder_memory().
+od::parser& thread_parser() {
+  thread_local od::parser parser;
+  return parser;
+}
+
 template <class Record>
 std::optional<std::vector<Record>> decode_padded(simdjson::padded_string_view padded) {
-  // One parser per thread: decoding stays a pure function that any thread may call.
-  thread_local od::parser parser;
+  od::parser& parser = thread_parser();
   od::document doc;
   if (parser.iterate(padded).get(doc)) return std::nullopt;
   od::array array;
@@ -290,6 +296,10 @@ std::optional<std::vector<Record>> decode_in_place(const std::string& body) {
 }
 
 }  // namespace
+
+void release_decoder_memory() {
+  thread_parser() = od::parser();
+}
 
 bool carries_shown_field(const DrawRecord& r) {
   auto any = [](const auto& fields) {

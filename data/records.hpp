@@ -64,4 +64,9 @@ inline constexpr size_t kDecodePadding = 64;
 [[nodiscard]] std::optional<PrizeList> decode_prizes_in_place(const std::string& body);
 [[nodiscard]] std::optional<HotList> decode_hot_numbers_in_place(const std::string& body);
 
+// The decoders of each thread keep the buffers of the largest body they have decoded, for the
+// next one: several bytes for each byte of that body. This gives back the calling thread's;
+// a later decode takes what it needs anew.
+void release_decoder_memory();
+
 }  // namespace data

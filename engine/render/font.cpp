@@ -211,11 +211,18 @@ void start_finding_font_face() {
     Lookup& l = lookup();
     auto searched = std::make_shared<std::promise<Search>>();
     l.found = searched->get_future().share();
+    // Nothing more is asked of fontconfig once the faces are found: what it loaded (its
+    // configuration and the list of installed faces) goes then, after the answer is handed
+    // over, so that whoever waits for the face does not wait for that too.
     try {
-      l.thread = start_beside([searched] { searched->set_value(search_and_open()); });
+      l.thread = start_beside([searched] {
+        searched->set_value(search_and_open());
+        FcFini();
+      });
     } catch (const std::system_error&) {
       // No thread to be had: the face is searched here and now.
       searched->set_value(search_face());
+      FcFini();
     }
   });
 }

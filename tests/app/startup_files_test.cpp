@@ -7,6 +7,8 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "data/database.hpp"
 #include "engine/files/files.hpp"
@@ -100,6 +102,57 @@ TEST_F(StartupFiles, CacheThatDoesNotDecodeIsReplacedBySeedAndKeptAside) {
     EXPECT_EQ(bytes(docs_ / name), bytes(testing_support::resource_dir() / name)) << name;
     EXPECT_EQ(bytes(docs_ / (std::string(name) + ".bad")), content) << name;
   }
+}
+
+// Caches of years of draws are read and decoded on several threads at once: what each store
+// holds, and what becomes of the bad ones (logged in the caches' order), is as one thread
+// would have made it.
+TEST_F(StartupFiles, LargeCachesAreReadWholeAndBadOnesSettledInOrder) {
+  auto draws = [](int latest, int count) {
+    std::string body = "[";
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) body += ',';
+      body += R"({"draw_no":")" + std::to_string(latest - i) +
+              R"(","draw_date":"2026-12-20","no1":"1","no2":"2","no3":"3","no4":"4","no5":"5",)"
+              R"("no6":"6","no7":"7","supps1":"8","supps2":"9"})";
+    }
+    return body + "]";
+  };
+  // Megabytes in all; the bad ones go wrong only at their very end.
+  const std::string keno = draws(9000, 6000);
+  const std::pair<const char*, std::string> bad[] = {
+      {"keno_data_info.json", keno.substr(0, keno.size() - 1)},  // its closing bracket lost
+      {"super66_data_info.json", draws(7000, 3000) + "x"},       // stray bytes after it
+  };
+  const std::pair<const char*, std::string> good[] = {
+      {"ozlotto_data_info.json", draws(9999, 3000)},
+      {"powerball_data_info.json", draws(5555, 3000)},
+  };
+  for (const auto& [name, content] : bad)
+    ASSERT_TRUE(engine::replace_file_atomically(docs_ / name, content));
+  for (const auto& [name, content] : good)
+    ASSERT_TRUE(engine::replace_file_atomically(docs_ / name, content));
+
+  auto run = run_offline("wait 3000\ndump state.json\nquit\n", {}, docs_);
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_EQ(run.dump()["scene"], "scr_home");
+  for (const char* shown : {"Draw Number:9999", "Draw Number:5555"})
+    EXPECT_FALSE(shell_test::with_text(run.dump(), shown).empty()) << shown;
+  for (const auto& [name, content] : good) EXPECT_EQ(bytes(docs_ / name), content) << name;
+  for (const auto& [name, content] : bad) {
+    EXPECT_EQ(bytes(docs_ / name), bytes(testing_support::resource_dir() / name)) << name;
+    EXPECT_EQ(bytes(docs_ / (std::string(name) + ".bad")), content) << name;
+  }
+  std::vector<std::string> settled;
+  for (const auto& line : run.dump()["log"]) {
+    const std::string text = line.get<std::string>();
+    if (text.find(" does not decode; kept aside as ") != std::string::npos) settled.push_back(text);
+  }
+  EXPECT_EQ(settled,
+            (std::vector<std::string>{
+                "cache keno_data_info.json does not decode; kept aside as keno_data_info.json.bad",
+                "cache super66_data_info.json does not decode; kept aside as "
+                "super66_data_info.json.bad"}));
 }
 
 TEST_F(StartupFiles, ResourcesWithoutSeedsStillStartAndReachLastDraw) {

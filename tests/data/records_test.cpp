@@ -178,6 +178,29 @@ namespace {
 
 // Thousands of damaged bodies: decoding never crashes, and whatever it accepts is a JSON
 // array of objects by a second, independent parser too.
+// The decoder keeps its buffers from one body to the next until they are given back; after
+// that it takes what the next body needs, a larger one or a damaged one alike.
+TEST(Decode, DecodingGoesOnAfterTheDecodersMemoryIsGivenBack) {
+  std::string big = "[";
+  for (int i = 0; i < 2000; ++i) {
+    if (i > 0) big += ',';
+    big += R"({"draw_no":")" + std::to_string(5000 - i) + R"(","no1":"7"})";
+  }
+  big += "]";
+  ASSERT_TRUE(decode_draws(R"([{"draw_no":"1"}])"));
+  data::release_decoder_memory();
+  const auto draws = decode_draws(big);
+  ASSERT_TRUE(draws);
+  ASSERT_EQ(draws->size(), 2000u);
+  EXPECT_EQ(draws->back().draw_no->text, "3001");
+  data::release_decoder_memory();
+  data::release_decoder_memory();  // nothing held the second time
+  EXPECT_FALSE(decode_draws(big.substr(0, big.size() - 1)));
+  const auto again = decode_draws(big);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->size(), 2000u);
+}
+
 TEST(Decode, DamagedBodiesAreRefusedOrValid) {
   const std::string good =
       R"([{"draw_no":"1140","draw_date":"2018-03-22","no1":"12","no2":7,"supps1":"10",)"
