@@ -27,13 +27,11 @@ if $long; then LUMBORA_CRASH_RUNS=900 build/tests/app_tests --gtest_filter='Cras
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLUMBORA_SANITIZE=ON -DLUMBORA_TESTS=ON -DLUMBORA_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"
-# Leaks are checked; the one suppression is fontconfig's own (see the file), whose frames only
-# the slow unwinder sees.
-export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0
-export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
+# Leaks are checked, with nothing suppressed.
+export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1
 ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs" -LE nosanitize
 if $long; then LUMBORA_CRASH_RUNS=900 build-sanitize/tests/app_tests --gtest_filter='CrashSafety.*'; fi
-unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+unset ASAN_OPTIONS UBSAN_OPTIONS
 
 tools/fuzz.sh "$fuzz_seconds"
