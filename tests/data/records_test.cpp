@@ -176,8 +176,6 @@ TEST(DecodeHotNumbers, NumbersAndTotals) {
 
 namespace {
 
-// Thousands of damaged bodies: decoding never crashes, and whatever it accepts is a JSON
-// array of objects by a second, independent parser too.
 // The decoder keeps its buffers from one body to the next until they are given back; after
 // that it takes what the next body needs, a larger one or a damaged one alike.
 TEST(Decode, DecodingGoesOnAfterTheDecodersMemoryIsGivenBack) {
@@ -201,6 +199,8 @@ TEST(Decode, DecodingGoesOnAfterTheDecodersMemoryIsGivenBack) {
   EXPECT_EQ(again->size(), 2000u);
 }
 
+// Thousands of damaged bodies: decoding never crashes, and whatever it accepts is a JSON
+// array of objects by a second, independent parser too.
 TEST(Decode, DamagedBodiesAreRefusedOrValid) {
   const std::string good =
       R"([{"draw_no":"1140","draw_date":"2018-03-22","no1":"12","no2":7,"supps1":"10",)"
