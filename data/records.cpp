@@ -1,8 +1,11 @@
 #include "data/records.hpp"
 
+#include "data/draw_readers.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 // Errors come back as codes and are checked; nothing here may throw.
 #define SIMDJSON_EXCEPTIONS 0
 #include <simdjson.h>
@@ -12,28 +15,38 @@ namespace od = simdjson::ondemand;
 
 namespace {
 
+// Whether `text` is `word`, or begins with it. Keys are compared for every field read; with the
+// length known here the comparison is a load or two, not a library call.
+template <size_t N>
+bool is_word(std::string_view text, const char (&word)[N]) {
+  return text.size() == N - 1 && std::memcmp(text.data(), word, N - 1) == 0;
+}
+template <size_t N>
+bool begins_with(std::string_view text, const char (&word)[N]) {
+  return text.size() >= N - 1 && std::memcmp(text.data(), word, N - 1) == 0;
+}
+
 // The number field of a record by its feed name, for reading and for filling.
 template <class R>
 auto number_slot(R& r, std::string_view field) -> decltype(&r.draw_no) {
-  // "1" to "20": no sign, no leading zero, nothing after.
-  auto index = [&](std::string_view prefix, size_t count) -> int {
-    if (field.size() <= prefix.size() || field.size() > prefix.size() + 2 ||
-        !field.starts_with(prefix))
-      return -1;
+  // "1" to "20" after the prefix: no sign, no leading zero, nothing after.
+  auto index = [&](size_t prefix, size_t count) -> int {
+    if (field.size() <= prefix || field.size() > prefix + 2) return -1;
     int n = 0;
-    for (char c : field.substr(prefix.size())) {
+    for (char c : field.substr(prefix)) {
       if (c < '0' || c > '9' || (n == 0 && c == '0')) return -1;
       n = n * 10 + (c - '0');
     }
     return static_cast<size_t>(n) <= count ? n - 1 : -1;
   };
-  if (field.starts_with("no")) {
-    const int i = index("no", r.no.size());
+  if (begins_with(field, "no")) {
+    const int i = index(2, r.no.size());
     return i >= 0 ? &r.no[static_cast<size_t>(i)] : nullptr;
   }
-  if (field == "draw_no") return &r.draw_no;
-  if (int i = index("supps", r.supps.size()); i >= 0) return &r.supps[static_cast<size_t>(i)];
-  return nullptr;
+  if (is_word(field, "draw_no")) return &r.draw_no;
+  if (!begins_with(field, "supps")) return nullptr;
+  const int i = index(5, r.supps.size());
+  return i >= 0 ? &r.supps[static_cast<size_t>(i)] : nullptr;
 }
 
 // A JSON string without escapes (as the feed's are) is read straight from the input: the
@@ -202,7 +215,7 @@ DateField read_date(od::value value, bool& ok) {
 // Fills one record from one object's field; false when the field's value is not valid JSON.
 bool read_field(DrawRecord& r, std::string_view key, od::value value) {
   bool ok = true;
-  if (key == "draw_date") {
+  if (is_word(key, "draw_date")) {
     r.draw_date = read_date(value, ok);
   } else if (auto* slot = number_slot(r, key)) {
     *slot = read_number_field(value, ok);
@@ -211,6 +224,86 @@ bool read_field(DrawRecord& r, std::string_view key, od::value value) {
   }
   return ok;
 }
+
+// A draws body as the results feed sends it: an array of flat objects whose every value is a
+// string without escapes. Such a body is read in one pass over its bytes, without the parser's
+// index of it, about twice as fast; the records are those the general reader makes of
+// it. Anything else (a number, a null, a nested value, an escape, a record that shows nothing,
+// broken JSON) is declined, and the general reader decides.
+class FlatDraws {
+ public:
+  explicit FlatDraws(std::string_view body)
+      : body_(body), p_(body.data()), end_(body.data() + body.size()) {}
+
+  std::optional<DrawList> read() {
+    // Strings are checked for their own rules below; the bytes as a whole must be UTF-8.
+    if (!simdjson::validate_utf8(body_)) return std::nullopt;
+    if (!take('[')) return std::nullopt;
+    DrawList records;
+    records.reserve(record_count_bound(body_));
+    do {
+      if (!take('{')) return std::nullopt;
+      DrawRecord& record = records.emplace_back();
+      do {
+        std::string_view key, text;
+        if (!string(key) || !take(':') || !string(text)) return std::nullopt;
+        if (is_word(key, "draw_date"))
+          record.draw_date = DateField(text);
+        else if (auto* slot = number_slot(record, key))
+          *slot = NumberField::from_string(text);
+      } while (take(','));
+      if (!take('}') || !carries_shown_field(record)) return std::nullopt;
+    } while (take(','));
+    if (!take(']')) return std::nullopt;
+    skip_space();
+    if (p_ != end_) return std::nullopt;
+    if (records.capacity() > records.size()) records.shrink_to_fit();
+    return records;
+  }
+
+ private:
+  // An upper bound of the records, to make the list once: each begins with a brace, and the
+  // smallest that shows anything ({"no1":""},) takes eleven bytes.
+  static size_t record_count_bound(std::string_view body) {
+    const size_t most = body.size() / 11 + 1;
+    size_t braces = 0;
+    // memchr strides through the bytes between braces; a byte-by-byte count is several times
+    // slower here.
+    for (const char *at = body.data(), *end = at + body.size();
+         braces < most && (at = static_cast<const char*>(std::memchr(at, '{', end - at))); ++at)
+      ++braces;
+    return braces;
+  }
+
+  void skip_space() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+  bool take(char c) {
+    skip_space();
+    if (p_ == end_ || *p_ != c) return false;
+    ++p_;
+    return true;
+  }
+  // A string without escapes or control characters: the text between its quotes.
+  bool string(std::string_view& text) {
+    if (!take('"')) return false;
+    const char* start = p_;
+    for (; p_ != end_; ++p_) {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        text = std::string_view(start, static_cast<size_t>(p_ - start));
+        ++p_;
+        return true;
+      }
+      if (c == '\\' || c < 0x20) return false;
+    }
+    return false;
+  }
+
+  std::string_view body_;
+  const char* p_;
+  const char* end_;
+};
 
 bool read_field(PrizeRecord& r, std::string_view key, od::value value) {
   bool ok = true;
@@ -318,7 +411,22 @@ const NumberField* DrawRecord::number_field(std::string_view field) const {
   return number_slot(*this, field);
 }
 
+bool DrawRecord::operator==(const DrawRecord& other) const {
+  return std::optional<std::string>(draw_date) == std::optional<std::string>(other.draw_date) &&
+         draw_no == other.draw_no && no == other.no && supps == other.supps;
+}
+
+namespace readers {
+std::optional<DrawList> flat_draws(std::string_view body) {
+  return FlatDraws(body).read();
+}
+std::optional<DrawList> general_draws(std::string_view body) {
+  return decode<DrawRecord>(body);
+}
+}  // namespace readers
+
 std::optional<DrawList> decode_draws(std::string_view body) {
+  if (auto flat = readers::flat_draws(body)) return flat;
   return decode<DrawRecord>(body);
 }
 std::optional<PrizeList> decode_prizes(std::string_view body) {
@@ -328,6 +436,7 @@ std::optional<HotList> decode_hot_numbers(std::string_view body) {
   return decode<HotNumberRecord>(body);
 }
 std::optional<DrawList> decode_draws_in_place(const std::string& body) {
+  if (auto flat = readers::flat_draws(body)) return flat;
   return decode_in_place<DrawRecord>(body);
 }
 std::optional<PrizeList> decode_prizes_in_place(const std::string& body) {

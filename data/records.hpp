@@ -20,6 +20,9 @@ struct DrawRecord {
 
   // Field by its feed name ("no7", "supps1", ...); nothing for other names.
   const NumberField* number_field(std::string_view field) const;
+
+  // Records are equal when every field holds the same text and value, or is absent in both.
+  bool operator==(const DrawRecord& other) const;
 };
 
 // One prize division (prize feed).

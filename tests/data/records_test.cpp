@@ -1,5 +1,7 @@
 #include "data/records.hpp"
 
+#include "data/draw_readers.hpp"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -199,43 +201,56 @@ TEST(Decode, DecodingGoesOnAfterTheDecodersMemoryIsGivenBack) {
   EXPECT_EQ(again->size(), 2000u);
 }
 
-// Thousands of damaged bodies: decoding never crashes, and whatever it accepts is a JSON
-// array of objects by a second, independent parser too.
-TEST(Decode, DamagedBodiesAreRefusedOrValid) {
-  const std::string good =
-      R"([{"draw_no":"1140","draw_date":"2018-03-22","no1":"12","no2":7,"supps1":"10",)"
-      R"("x":{"y":[1,"\u00e9",null,true,-2.5e3]}},{"draw_no":"1139","no1":"0"}])";
-  const std::string noise = "[]{}\",:\\0123456789.eE-+ntrufalsx\x01\xff";
-  uint64_t state = 12345;
-  auto next = [&] {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<size_t>(state >> 33);
-  };
-  int accepted = 0;
-  for (int round = 0; round < 20000; ++round) {
-    std::string body = good;
+// A body with one to three random edits: a byte put in, taken out or changed, or the rest cut
+// off, with bytes that matter to JSON.
+class Damage {
+ public:
+  std::string operator()(std::string body) {
     for (int edits = 1 + static_cast<int>(next() % 3); edits > 0; --edits) {
       const size_t at = next() % (body.size() + 1);
       switch (next() % 4) {
         case 0:
-          body.insert(at, 1, noise[next() % noise.size()]);
+          body.insert(at, 1, noise());
           break;
         case 1:
           if (at < body.size()) body.erase(at, 1);
           break;
         case 2:
-          if (at < body.size()) body[at] = noise[next() % noise.size()];
+          if (at < body.size()) body[at] = noise();
           break;
         case 3:
           body.resize(at);
           break;
       }
     }
+    return body;
+  }
+  char noise() { return kNoiseBytes[next() % kNoiseBytes.size()]; }
+
+ private:
+  static constexpr std::string_view kNoiseBytes = "[]{}\",:\\0123456789.eE-+ntrufalsx\x01\xff";
+  size_t next() {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<size_t>(state_ >> 33);
+  }
+  uint64_t state_ = 12345;
+};
+
+// Thousands of damaged bodies: decoding never crashes, and whatever it accepts is a JSON
+// array of objects by a second, independent parser too.
+TEST(Decode, DamagedBodiesAreRefusedOrValid) {
+  const std::string good =
+      R"([{"draw_no":"1140","draw_date":"2018-03-22","no1":"12","no2":7,"supps1":"10",)"
+      R"("x":{"y":[1,"\u00e9",null,true,-2.5e3]}},{"draw_no":"1139","no1":"0"}])";
+  Damage damage;
+  int accepted = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const std::string body = damage(good);
     auto draws = data::decode_draws(body);
     (void)data::decode_prizes(body);  // must not crash, whatever it gives
     (void)data::decode_hot_numbers(body);
     // Read where it lies, whatever the room past its end holds: the same outcome.
-    std::string in_place = body + std::string(data::kDecodePadding, noise[next() % noise.size()]);
+    std::string in_place = body + std::string(data::kDecodePadding, damage.noise());
     in_place.resize(body.size());
     const auto draws_in_place = data::decode_draws_in_place(in_place);
     ASSERT_EQ(draws_in_place.has_value(), draws.has_value()) << body;
@@ -248,6 +263,77 @@ TEST(Decode, DamagedBodiesAreRefusedOrValid) {
     ASSERT_EQ(parsed.size(), draws->size()) << body;
   }
   EXPECT_GT(accepted, 0);  // some edits keep the body valid (inside strings, digits)
+}
+
+// The feed's own shape is read in one pass; everything else goes to the parser's walk. Where
+// the one-pass reader reads a body, it must make the very records the walk makes of it, and
+// where it declines, decode_draws gives what the walk gives.
+TEST(DrawReaders, TheOnePassReaderReadsTheFeedsShapeAsTheParserWouldAndDeclinesTheRest) {
+  using data::readers::flat_draws;
+  using data::readers::general_draws;
+  using namespace std::literals;
+  const std::string_view read[] = {
+      R"([{"draw_no":"1140","draw_date":"2018-03-22","no1":"12","no6":"33","supps1":"10"}])",
+      "[\r\n{\"draw_no\" : \"622254\" ,\t\"draw_date\":\"2018-03-24 "
+      "23:57\",\"no20\":\"80\"}\r\n]\n",
+      R"([{"no1":"07","no2":"","no3":"x","no4":"-3","no5":"1234567890","no6":" 7"}])",
+      R"([{"draw_no":"1","draw_no":"2","no1":"5","no1":"6"}])",  // the later of a pair holds
+      R"([{"jackpot":"$1,000","no1":"3"},{"draw_date":"sometime été"}])",
+      R"([{"a key longer than thirty-two bytes, read in place":"1","no21":"9","No1":"9","no1":"4"}])",
+      "[{\"draw_date\":\"\xe6\x98\xa5\xe7\xaf\x80\"}]",  // UTF-8 text
+  };
+  for (std::string_view body : read) {
+    SCOPED_TRACE(std::string(body));
+    const auto flat = flat_draws(body);
+    const auto general = general_draws(body);
+    ASSERT_TRUE(flat);
+    ASSERT_TRUE(general);
+    EXPECT_EQ(*flat, *general);
+  }
+  const auto pair = flat_draws(read[3]);
+  EXPECT_EQ((*pair)[0].draw_no->text, "2");
+  EXPECT_TRUE((*pair)[0].no[0]->equals(6));
+
+  const std::string_view declined[] = {
+      // Valid, but beyond the feed's shape: the walk reads them.
+      R"([{"draw_no":1140,"no1":"3"}])", R"([{"draw_no":"1140","supps1":null}])",
+      R"([{"draw_no":"1140","x":{"y":"1"}}])", R"([{"draw_no":"1140","x":["1"]}])",
+      R"([{"draw_no":"11\u0034\u0030"}])", R"([{"draw\u005fno":"1140"}])",
+      "\xef\xbb\xbf[{\"no1\":\"1\"}]",  // a byte-order mark first
+      // Not draws bodies at all: nothing either way.
+      "[]", "[{}]", R"([{"draw_no":"1"},{}])", R"([{"x":"1"}])", R"([{"no1":"1"},])",
+      R"([{"no1":"1",}])", R"([{"no1":"1"} {"no1":"2"}])", R"([{"no1" "1"}])",
+      R"([{"no1":"1"}] [])", "[{\"no1\":\"1\"}]\0"sv, R"([{"no1":"1"})", R"([{"no1":"1)",
+      "[{\"no1\":\"1\t\"}]",    // a control character in a string
+      "[{\"no1\":\"1\xff\"}]",  // not UTF-8
+      "[{\"no1\":\"1\"}]\x0b",  // not JSON white space
+  };
+  for (std::string_view body : declined) {
+    SCOPED_TRACE(std::string(body));
+    EXPECT_FALSE(flat_draws(body));
+    const auto general = general_draws(body);
+    const auto decoded = data::decode_draws(body);
+    ASSERT_EQ(decoded.has_value(), general.has_value());
+    if (decoded) {
+      EXPECT_EQ(*decoded, *general);
+    }
+  }
+  EXPECT_TRUE(decode_draws(declined[0]));  // the walk still reads what is declined here
+
+  // Damaged feed bodies: whatever the one-pass reader still reads, the walk reads the same.
+  const std::string feed(read[0]);
+  Damage damage;
+  int read_after_damage = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const std::string body = damage(feed.substr(0, feed.size() - 1) + "," + feed.substr(1));
+    const auto flat = flat_draws(body);
+    if (!flat) continue;
+    ++read_after_damage;
+    const auto general = general_draws(body);
+    ASSERT_TRUE(general) << body;
+    ASSERT_EQ(*flat, *general) << body;
+  }
+  EXPECT_GT(read_after_damage, 0);
 }
 
 }  // namespace
