@@ -3,10 +3,15 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -131,6 +136,45 @@ HanForms g_forms = HanForms::Traditional;
 bool g_forms_set = false;
 bool g_face_chosen = false;
 
+// Which thread may use SDL_ttf, and so the cache, before the main thread has taken the
+// search's answer (from then on only the main thread does). SDL_ttf's FreeType library object
+// is not safe for two threads at once, so while fontconfig is still answering it is claimed
+// once, by whichever comes first: the main thread, to open the likely face ahead of the answer
+// (open_likely_face), or the search thread, once it has the answer, to open the face for the
+// forms asked for by then (open_found_face). The other leaves SDL_ttf alone. fontconfig keeps
+// FreeType objects of its own, so it may go on answering beside the main thread's opening.
+// Guarded by g_forms_mutex.
+enum class TtfOwner { Nobody, Search, Main };
+TtfOwner g_ttf_owner = TtfOwner::Nobody;
+
+// The face fontconfig is most likely to answer: the one Debian's fonts-noto-cjk package
+// installs for bold Chinese (the TC face of its collection, or the SC face for mainland
+// forms). It is only a guess, opened while fontconfig is still starting: fontconfig's answer
+// is the face used, and the guess is kept only where it names the same face (same_face).
+FontFace likely_face(HanForms forms) {
+  FontFace face;
+  face.file = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+  face.index = forms == HanForms::Simplified ? 2 : 3;
+  face.family = forms == HanForms::Simplified ? "Noto Sans CJK SC" : "Noto Sans CJK TC";
+  return face;
+}
+
+// Set by set_likely_font_face in place of likely_face (main thread only).
+std::array<std::optional<FontFace>, 2>& set_guesses() {
+  static std::array<std::optional<FontFace>, 2> guesses;
+  return guesses;
+}
+
+FontFace guess_for(HanForms forms) {
+  const auto& set = set_guesses()[forms == HanForms::Simplified ? 1 : 0];
+  return set ? *set : likely_face(forms);
+}
+
+// Whether a face opened as `a` draws exactly as one opened as `b`.
+bool same_face(const FontFace& a, const FontFace& b) {
+  return a.file == b.file && a.index == b.index && a.synthetic_bold == b.synthetic_bold;
+}
+
 // Opens `face` into the cache, at a size the first text will change. False (with the reason)
 // when SDL_ttf cannot start or the file cannot be opened.
 bool open_face(FontCache& c, const FontFace& face, int pixel_size, std::string& why) {
@@ -154,12 +198,15 @@ bool open_face(FontCache& c, const FontFace& face, int pixel_size, std::string& 
 
 // On the search thread, once the face is found: opening it (some milliseconds for a CJK
 // collection) runs beside the rest of start-up too, when the app has said which forms it
-// wants by then. Otherwise, or when it fails, the main thread opens the face as it asks for it
-// (and says why that failed).
+// wants by then and the main thread has not claimed SDL_ttf to open the likely face.
+// Otherwise, or when it fails, the main thread opens the face as it asks for it (and says why
+// that failed).
 void open_found_face(const Search& found) {
   HanForms forms;
   {
     std::lock_guard lock(g_forms_mutex);
+    if (g_ttf_owner == TtfOwner::Main) return;  // opening the likely face, or has opened it
+    g_ttf_owner = TtfOwner::Search;
     if (!g_forms_set) return;
     forms = g_forms;
   }
@@ -198,6 +245,25 @@ struct Lookup {
 Lookup& lookup() {
   static Lookup l;
   return l;
+}
+
+// On the main thread, as the first text needs the face while fontconfig is still answering:
+// the likely face is opened into the cache meanwhile, for the forms asked for (the ones the
+// face is about to be chosen for). Nothing is opened when the answer is already there, when
+// the search thread has claimed SDL_ttf to open the face itself, or when the guessed file is
+// not installed. Whether the face is kept is up to fontconfig's answer (app_font).
+void open_likely_face(FontCache& c, int pixel_size) {
+  if (lookup().found.wait_for(std::chrono::seconds(0)) == std::future_status::ready) return;
+  const FontFace guess = guess_for(g_forms);
+  struct stat info;
+  if (guess.file.empty() || stat(guess.file.c_str(), &info) != 0) return;
+  {
+    std::lock_guard lock(g_forms_mutex);
+    if (g_ttf_owner != TtfOwner::Nobody) return;
+    g_ttf_owner = TtfOwner::Main;
+  }
+  std::string ignored;  // the answer's face is opened then, as without a guess
+  open_face(c, guess, pixel_size, ignored);
 }
 
 }  // namespace
@@ -261,13 +327,17 @@ TTF_Font* app_font(int pixel_size) {
   FontCache& c = cache();
   pixel_size = std::clamp(pixel_size, 1, kMaxFontPixels);
   // Until the face is chosen the cache may still be the search thread's: choosing it waits for
-  // that thread, which leaves the cache to this one from then on.
+  // that thread, which leaves the cache to this one from then on. Unless that thread has
+  // claimed the cache already, the likely face is opened here while it waits.
   static bool taken = false;
   if (!taken) {
+    start_finding_font_face();
+    open_likely_face(c, pixel_size);
     const FontFace& face = app_font_face();
     taken = true;
-    if (c.font && c.opened != face) {
-      // Opened for forms asked for earlier than the ones the face was chosen for.
+    if (c.font && !same_face(c.opened, face)) {
+      // The guess was wrong, or the search opened the face for forms asked for earlier than
+      // the ones the face was chosen for.
       TTF_CloseFont(c.font);
       c.font = nullptr;
     }
@@ -283,6 +353,10 @@ TTF_Font* app_font(int pixel_size) {
     c.size = pixel_size;
   }
   return c.font;
+}
+
+void set_likely_font_face(HanForms forms, const FontFace& face) {
+  set_guesses()[forms == HanForms::Simplified ? 1 : 0] = face;
 }
 
 }  // namespace engine::render

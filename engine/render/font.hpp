@@ -43,7 +43,13 @@ const FontFace& app_font_face();
 constexpr int kMaxFontPixels = 1000;
 
 // The face set to a pixel size (1..1000); null without a usable face. Every size is served by
-// the one face, opened once: the size holds until the next call. Main thread only.
+// the one face, opened once: the size holds until the next call. When the first call comes
+// while fontconfig is still answering, the face it is likely to answer is opened meanwhile,
+// and kept only when the answer names it. Main thread only.
 _TTF_Font* app_font(int pixel_size);
+
+// For tests: the face opened ahead of fontconfig's answer for `forms`, in place of the likely
+// one; an empty `file` guesses nothing. Main thread, before the first text.
+void set_likely_font_face(HanForms forms, const FontFace& face);
 
 }  // namespace engine::render

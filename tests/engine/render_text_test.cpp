@@ -1,13 +1,88 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/render/font.hpp"
 #include "engine/render/text_layout.hpp"
 #include "tests/engine/render_canvas.hpp"
+
+// Every face opened while a case below watches, and whether fontconfig had started by then:
+// this binary's own TTF_OpenFontIndex and FcInit stand in for the libraries' and pass each
+// call on to them. FcInit can be held back until the first face is opened, so that the face
+// opened ahead of fontconfig's answer is seen to be, however busy the machine.
+namespace {
+
+struct Opening {
+  std::string file;
+  long index;
+  bool ahead;  // on the main thread, before fontconfig had started
+  bool opened;
+};
+
+struct FontSpy {
+  std::mutex mutex;
+  std::condition_variable opening;
+  bool watching = false;
+  bool hold_fontconfig = false;
+  bool fontconfig_started = false;
+  std::thread::id main_thread;
+  std::vector<Opening> openings;
+};
+
+FontSpy& spy() {
+  static FontSpy s;
+  return s;
+}
+
+}  // namespace
+
+extern "C" TTF_Font* TTF_OpenFontIndex(const char* file, int ptsize, long index) {
+  using Open = TTF_Font* (*)(const char*, int, long);
+  static const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "TTF_OpenFontIndex"));
+  FontSpy& s = spy();
+  std::optional<size_t> seen;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.watching) {
+      seen = s.openings.size();
+      s.openings.push_back({file, index,
+                            std::this_thread::get_id() == s.main_thread && !s.fontconfig_started,
+                            false});
+    }
+  }
+  s.opening.notify_all();
+  TTF_Font* font = real(file, ptsize, index);
+  std::lock_guard lock(s.mutex);
+  if (seen) s.openings[*seen].opened = font != nullptr;
+  return font;
+}
+
+extern "C" FcBool FcInit() {
+  static const auto real = reinterpret_cast<FcBool (*)()>(dlsym(RTLD_NEXT, "FcInit"));
+  FontSpy& s = spy();
+  {
+    std::unique_lock lock(s.mutex);
+    if (s.hold_fontconfig)
+      s.opening.wait_for(lock, std::chrono::seconds(2), [&] { return !s.openings.empty(); });
+  }
+  const FcBool ok = real();
+  std::lock_guard lock(s.mutex);
+  s.fontconfig_started = true;
+  return ok;
+}
 
 namespace engine {
 namespace {
@@ -121,6 +196,108 @@ TEST(RenderFont, SimplifiedFormsComeFromTheScFaceOfTheSameCollection) {
   EXPECT_EQ(render::app_font_face(), hant);
   EXPECT_FALSE(render::use_han_forms(HanForms::Simplified));
   EXPECT_EQ(render::app_font_face(), hant);
+}
+
+constexpr const char* kNotoBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+
+struct AheadCase {
+  const char* what;
+  render::HanForms forms;
+  std::optional<render::FontFace> guess;  // none: the built-in guess
+  bool hold_fontconfig;
+  std::vector<Opening> openings;
+  const char* family;  // of the face in use
+};
+
+std::string describe(const std::vector<Opening>& openings) {
+  std::string out;
+  for (const Opening& o : openings)
+    out += " " + o.file + "#" + std::to_string(o.index) + (o.ahead ? " ahead" : " after") +
+           (o.opened ? "" : " (failed)");
+  return out.empty() ? " none" : out;
+}
+
+// In a process of its own: the first text of the run, with what was opened on the way. Exits
+// with 0 when it went as `c` says.
+[[noreturn]] void first_text(const AheadCase& c) {
+  FontSpy& s = spy();
+  {
+    std::lock_guard lock(s.mutex);
+    s.watching = true;
+    s.hold_fontconfig = c.hold_fontconfig;
+    s.main_thread = std::this_thread::get_id();
+  }
+  bool ok = render::use_han_forms(c.forms);
+  if (c.guess) render::set_likely_font_face(c.forms, *c.guess);
+  TTF_Font* font = render::app_font(20);
+  const render::FontFace& face = render::app_font_face();
+  std::lock_guard lock(s.mutex);
+  const auto same = [](const Opening& a, const Opening& b) {
+    return a.file == b.file && a.index == b.index && a.ahead == b.ahead && a.opened == b.opened;
+  };
+  ok = ok &&
+       std::equal(s.openings.begin(), s.openings.end(), c.openings.begin(), c.openings.end(), same);
+  const char* family = font ? TTF_FontFaceFamilyName(font) : "";
+  ok = ok && font && face.family == c.family && std::string(family) == c.family &&
+       face.file == kNotoBold && !face.synthetic_bold;
+  std::fprintf(stderr, "opened:%s; in use: %s (face says %s)\n", describe(s.openings).c_str(),
+               family, face.family.c_str());
+  std::exit(ok ? 0 : 1);
+}
+
+// When the first text needs the face while fontconfig is still answering, the likely face is
+// opened meanwhile and kept where fontconfig's answer names it (it is not opened twice);
+// otherwise the answer's face takes its place. Each case runs in a process of its own, as a
+// run chooses its face once. The answers are those of the faces tools/deps.sh installs.
+TEST(RenderFont, TheFaceOpenedAheadIsKeptOnlyWhenFontconfigNamesIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  using render::HanForms;
+  const render::FontFace sc{kNotoBold, 2, "Noto Sans CJK SC", false};
+  const render::FontFace tc_emboldened{kNotoBold, 3, "Noto Sans CJK TC", true};
+  const render::FontFace not_a_font{"/proc/self/exe", 0, "Noto Sans CJK TC", false};
+  const render::FontFace missing{"/nonexistent/NotoSansCJK-Bold.ttc", 3, "Noto Sans CJK TC", false};
+  const AheadCase cases[] = {
+      {"the likely TC face, as fontconfig answers",
+       HanForms::Traditional,
+       std::nullopt,
+       true,
+       {{kNotoBold, 3, true, true}},
+       "Noto Sans CJK TC"},
+      {"the likely SC face for mainland forms",
+       HanForms::Simplified,
+       std::nullopt,
+       true,
+       {{kNotoBold, 2, true, true}},
+       "Noto Sans CJK SC"},
+      {"another face of the collection",
+       HanForms::Traditional,
+       sc,
+       true,
+       {{kNotoBold, 2, true, true}, {kNotoBold, 3, false, true}},
+       "Noto Sans CJK TC"},
+      {"the same face, but emboldened",
+       HanForms::Traditional,
+       tc_emboldened,
+       true,
+       {{kNotoBold, 3, true, true}, {kNotoBold, 3, false, true}},
+       "Noto Sans CJK TC"},
+      {"a file that is no font",
+       HanForms::Traditional,
+       not_a_font,
+       true,
+       {{not_a_font.file, 0, true, false}, {kNotoBold, 3, false, true}},
+       "Noto Sans CJK TC"},
+      {"a file not installed: nothing ahead",
+       HanForms::Traditional,
+       missing,
+       false,
+       {{kNotoBold, 3, false, true}},
+       "Noto Sans CJK TC"},
+  };
+  for (const AheadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(first_text(c), testing::ExitedWithCode(0), "");
+  }
 }
 
 // One glyph drawn alone, as a grid of lit pixels.
