@@ -67,13 +67,13 @@ void load_into(const engine::Folders& folders, std::string_view cache, List& sto
 }
 
 // The results caches hold every draw: megabytes each with years of them. When there is that
-// much to read, two helper threads read and decode them beside this one, each thread taking
+// much to read, three helper threads read and decode them beside this one, each thread taking
 // the next file, largest first, so that the longest starts at once (one file at a time each,
-// so that memory stays near three files' worth; a helper's decoder is freed as it ends). What
+// so that memory stays near four files' worth; a helper's decoder is freed as it ends). What
 // becomes of a file that did not decode is then settled here, in the caches' order, as one
 // thread would have.
 constexpr uintmax_t kShareFromBytes = 1 << 20;
-constexpr size_t kResultsHelpers = 2;
+constexpr size_t kResultsHelpers = 3;
 
 void load_results_caches(const engine::Folders& folders, MyApp& app) {
   constexpr size_t count = std::size(kResultsOrder);
