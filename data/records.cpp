@@ -15,15 +15,11 @@ namespace od = simdjson::ondemand;
 
 namespace {
 
-// Whether `text` is `word`, or begins with it. Keys are compared for every field read; with the
-// length known here the comparison is a load or two, not a library call.
+// Whether `text` is `word`. Keys are compared for every field read; with the length known
+// here the comparison is a load or two, where string_view's == calls memcmp.
 template <size_t N>
 bool is_word(std::string_view text, const char (&word)[N]) {
   return text.size() == N - 1 && std::memcmp(text.data(), word, N - 1) == 0;
-}
-template <size_t N>
-bool begins_with(std::string_view text, const char (&word)[N]) {
-  return text.size() >= N - 1 && std::memcmp(text.data(), word, N - 1) == 0;
 }
 
 // The number field of a record by its feed name, for reading and for filling.
@@ -39,12 +35,12 @@ auto number_slot(R& r, std::string_view field) -> decltype(&r.draw_no) {
     }
     return static_cast<size_t>(n) <= count ? n - 1 : -1;
   };
-  if (begins_with(field, "no")) {
+  if (field.starts_with("no")) {
     const int i = index(2, r.no.size());
     return i >= 0 ? &r.no[static_cast<size_t>(i)] : nullptr;
   }
   if (is_word(field, "draw_no")) return &r.draw_no;
-  if (!begins_with(field, "supps")) return nullptr;
+  if (!field.starts_with("supps")) return nullptr;
   const int i = index(5, r.supps.size());
   return i >= 0 ? &r.supps[static_cast<size_t>(i)] : nullptr;
 }
@@ -232,15 +228,15 @@ bool read_field(DrawRecord& r, std::string_view key, od::value value) {
 // broken JSON) is declined, and the general reader decides.
 class FlatDraws {
  public:
-  explicit FlatDraws(std::string_view body)
-      : body_(body), p_(body.data()), end_(body.data() + body.size()) {}
+  explicit FlatDraws(std::string_view body) : p_(body.data()), end_(body.data() + body.size()) {}
 
   std::optional<DrawList> read() {
+    const std::string_view body(p_, static_cast<size_t>(end_ - p_));
     // Strings are checked for their own rules below; the bytes as a whole must be UTF-8.
-    if (!simdjson::validate_utf8(body_)) return std::nullopt;
+    if (!simdjson::validate_utf8(body)) return std::nullopt;
     if (!take('[')) return std::nullopt;
     DrawList records;
-    records.reserve(record_count_bound(body_));
+    records.reserve(record_count_bound(body));
     do {
       if (!take('{')) return std::nullopt;
       DrawRecord& record = records.emplace_back();
@@ -300,7 +296,6 @@ class FlatDraws {
     return false;
   }
 
-  std::string_view body_;
   const char* p_;
   const char* end_;
 };
@@ -427,7 +422,7 @@ std::optional<DrawList> general_draws(std::string_view body) {
 
 std::optional<DrawList> decode_draws(std::string_view body) {
   if (auto flat = readers::flat_draws(body)) return flat;
-  return decode<DrawRecord>(body);
+  return readers::general_draws(body);
 }
 std::optional<PrizeList> decode_prizes(std::string_view body) {
   return decode<PrizeRecord>(body);

@@ -159,14 +159,14 @@ FontFace likely_face(HanForms forms) {
   return face;
 }
 
-// Set by set_likely_font_face in place of likely_face (main thread only).
-std::array<std::optional<FontFace>, 2>& set_guesses() {
+// Set by set_likely_font_face in place of likely_face (main thread only), one for each forms.
+std::optional<FontFace>& set_guess(HanForms forms) {
   static std::array<std::optional<FontFace>, 2> guesses;
-  return guesses;
+  return guesses[forms == HanForms::Simplified ? 1 : 0];
 }
 
 FontFace guess_for(HanForms forms) {
-  const auto& set = set_guesses()[forms == HanForms::Simplified ? 1 : 0];
+  const auto& set = set_guess(forms);
   return set ? *set : likely_face(forms);
 }
 
@@ -356,7 +356,7 @@ TTF_Font* app_font(int pixel_size) {
 }
 
 void set_likely_font_face(HanForms forms, const FontFace& face) {
-  set_guesses()[forms == HanForms::Simplified ? 1 : 0] = face;
+  set_guess(forms) = face;
 }
 
 }  // namespace engine::render
