@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -22,6 +23,15 @@
 
 namespace engine {
 namespace {
+
+// The forms an app is likely to choose for its Chinese texts: those of the script the device's
+// language is written in. It may choose others; the face opened ahead is then replaced.
+render::HanForms likely_han_forms(const DeviceInfo& device) {
+  std::optional<std::string> tag = device.preferred_language;
+  if (!tag) tag = locale_language([](const char* name) { return std::getenv(name); }).language;
+  return tag && tag->find("Hans") != std::string::npos ? render::HanForms::Simplified
+                                                       : render::HanForms::Traditional;
+}
 
 Runtime* g_runtime = nullptr;
 
@@ -133,6 +143,8 @@ void Runtime::after_first_frame(std::function<void()> step) {
 void Runtime::run_deferred() {
   if (deferred_done_ || running_deferred_) return;
   running_deferred_ = true;
+  // What the steps build (a dialog sized by its text) is measured in the face confirmed.
+  settle_texts(stage_);
   // A step may add another: it runs in turn.
   for (size_t i = 0; i < deferred_.size(); ++i) {
     auto step = std::move(deferred_[i]);
@@ -243,7 +255,14 @@ void Runtime::update_layout() {
 }
 
 void Runtime::present() {
-  backend_->present(stage_, display_, background_);
+  backend_->draw(stage_, display_, background_);
+  // The first frame may have been drawn in the face opened ahead of fontconfig's answer (while
+  // the answer came): it is shown once the answer names that face, or else drawn anew.
+  if (settle_texts(stage_)) {
+    update_layout();
+    backend_->draw(stage_, display_, background_);
+  }
+  backend_->show();
   if (presented_) return;
   presented_ = true;
   char ms[32];
@@ -261,11 +280,13 @@ void Runtime::preload_image(std::string_view path) {
 }
 
 bool Runtime::screenshot(const std::filesystem::path& png) {
+  settle_texts(stage_);
   update_layout();
   return backend_->screenshot(stage_, display_, background_, png);
 }
 
 nlohmann::json Runtime::dump() {
+  settle_texts(stage_);
   update_layout();
   nlohmann::json j = nlohmann::json::object();
   j["scene"] = scenes_->current_name();
@@ -299,7 +320,7 @@ int run_app(int argc, char** argv, std::string_view app_name,
     return 0;
   }
   // fontconfig's start is the longest step before the first text: it begins before anything.
-  render::start_finding_font_face();
+  render::start_finding_font_face(likely_han_forms(options->device));
   if (!ensure_private_dir(options->documents)) {
     std::fprintf(stderr, "%s: cannot create the documents folder %s\n", options->title.c_str(),
                  options->documents.c_str());

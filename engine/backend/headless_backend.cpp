@@ -15,9 +15,10 @@ class HeadlessBackend : public Backend {
   bool headless() const override { return true; }
   void pump_events(Runtime&) override {}
 
-  void present(const Group& stage, const Display& display, Color background) override {
+  void draw(const Group& stage, const Display& display, Color background) override {
     canvas_->draw(stage, display, background);
   }
+  void show() override {}
 
   bool screenshot(const Group& stage, const Display& display, Color background,
                   const std::filesystem::path& png) override {

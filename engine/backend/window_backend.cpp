@@ -51,9 +51,8 @@ class WindowBackend : public Backend {
     while (SDL_PollEvent(&ev)) handle(rt, ev);
   }
 
-  void present(const Group& stage, const Display& display, Color background) override {
+  void draw(const Group& stage, const Display& display, Color background) override {
     draw_frame(stage, display, background);
-    show();
   }
 
   bool screenshot(const Group& stage, const Display& display, Color background,
@@ -98,7 +97,7 @@ class WindowBackend : public Backend {
     return {std::round((ow - w) / 2), std::round((oh - h) / 2), w, h};
   }
 
-  void show() {
+  void show() override {
     SDL_SetRenderDrawColor(sdl_, 24, 24, 24, 255);
     SDL_RenderClear(sdl_);
     const SDL_FRect dst = device_rect();

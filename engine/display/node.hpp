@@ -35,16 +35,16 @@ class Node {
   // Size in content units. Images and rects are given theirs; texts are measured (set by
   // TextNode); groups report the bounds of their children instead.
   float w = 0, h = 0;
-  float alpha = 1;       // own opacity; drawn opacity is own × every parent's
-  bool visible = true;   // an invisible node and its subtree are neither drawn nor touched
+  float alpha = 1;      // own opacity; drawn opacity is own × every parent's
+  bool visible = true;  // an invisible node and its subtree are neither drawn nor touched
   // A modal node (an overlay's view, a dialog) swallows every touch and wheel turn that reaches
   // it in the top-down walk and that nothing inside it takes, wherever it falls: nodes drawn
   // below it get none.
   bool modal = false;
-  float rotation = 0;    // degrees clockwise about the anchor; drawing only
-  float scale = 1;       // uniform, about the anchor
-  std::string name;      // what the code calls it; the driver finds nodes by it
-  std::string id;        // a caller's identifier (a logo button's game code, say)
+  float rotation = 0;  // degrees clockwise about the anchor; drawing only
+  float scale = 1;     // uniform, about the anchor
+  std::string name;    // what the code calls it; the driver finds nodes by it
+  std::string id;      // a caller's identifier (a logo button's game code, say)
 
   // Touch handler: return true to take the touch; the node then receives the rest of it
   // (moves, the end or a cancel). Nodes without one are not touched.
@@ -79,6 +79,10 @@ class Node {
   // parts of the tree than the node's own subtree.
   virtual void layout() {}
   virtual void on_frame(double dt_ms) { (void)dt_ms; }
+  // Called on every node of the stage once all its texts have been measured anew, because the
+  // face they had been measured in was replaced (at most once a run, before the first frame):
+  // a node that sized or placed others by their texts' measures does it again.
+  virtual void texts_remeasured() {}
 
  private:
   friend class Group;
@@ -157,6 +161,7 @@ class TextNode : public Node {
   TextAlign align = TextAlign::Left;  // alignment of wrapped lines within the wrap width
 
  private:
+  friend bool settle_texts(Node& root, bool wait);
   void measure();
   std::string text_;
   float font_size_;
@@ -194,6 +199,12 @@ void destroy_at_end_of_turn(std::unique_ptr<Node> node);
 // on_frame() on every node. A node may remove itself or its siblings during a walk; the walk
 // goes on over the nodes that remain, and allocates nothing.
 void layout_tree(Node& root);
+// Ends the provisional use of the face opened ahead of fontconfig's answer (see
+// render::settle_font_face; without `wait`, only when the answer is in). When that replaces
+// the face, every TextNode under `root` is measured anew, then every node hears
+// texts_remeasured(), and true says so. layout_tree calls it without waiting; what shows or
+// reports the stage (a frame, a screenshot, a dump) waits.
+bool settle_texts(Node& root, bool wait = true);
 void frame_tree(Node& root, double dt_ms);
 
 // A pointer to a node that knows when the node is gone.
@@ -202,7 +213,7 @@ class NodeRef {
  public:
   NodeRef() = default;
   NodeRef(T* node) : node_(node), guard_(node ? Guard(node->life()) : Guard()) {}  // NOLINT
-  NodeRef(T& node) : NodeRef(&node) {}                                            // NOLINT
+  NodeRef(T& node) : NodeRef(&node) {}                                             // NOLINT
   T* get() const { return node_ && guard_.alive() ? node_ : nullptr; }
   T* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -122,30 +124,25 @@ struct FontCache {
   }
 };
 
-// Written by the search thread before its answer is ready (once the forms are known, it opens
-// the face too), and only by the main thread once it has taken that answer.
+// Written by the opener thread (the face opened ahead) until it ends, and from then on only by
+// the main thread, which waits for that end before its first text.
 FontCache& cache() {
   static FontCache c;
   return c;
 }
 
 // The forms asked for and whether the face has been chosen (set by the main thread), read by
-// the search thread as it ends.
+// the opener thread as it starts.
 std::mutex g_forms_mutex;
 HanForms g_forms = HanForms::Traditional;
 bool g_forms_set = false;
 bool g_face_chosen = false;
 
-// Which thread may use SDL_ttf, and so the cache, before the main thread has taken the
-// search's answer (from then on only the main thread does). SDL_ttf's FreeType library object
-// is not safe for two threads at once, so while fontconfig is still answering it is claimed
-// once, by whichever comes first: the main thread, to open the likely face ahead of the answer
-// (open_likely_face), or the search thread, once it has the answer, to open the face for the
-// forms asked for by then (open_found_face). The other leaves SDL_ttf alone. fontconfig keeps
-// FreeType objects of its own, so it may go on answering beside the main thread's opening.
-// Guarded by g_forms_mutex.
-enum class TtfOwner { Nobody, Search, Main };
-TtfOwner g_ttf_owner = TtfOwner::Nobody;
+// Main thread only. Set while the texts are measured and drawn in the face opened ahead,
+// before fontconfig has confirmed it; settle_font_face ends that. The generation counts the
+// faces that replaced one already used.
+bool g_provisional = false;
+uint64_t g_generation = 0;
 
 // The face fontconfig is most likely to answer: the one Debian's fonts-noto-cjk package
 // installs for bold Chinese (the TC face of its collection, or the SC face for mainland
@@ -175,6 +172,12 @@ bool same_face(const FontFace& a, const FontFace& b) {
   return a.file == b.file && a.index == b.index && a.synthetic_bold == b.synthetic_bold;
 }
 
+// Set by set_font_open_observer (for tests).
+std::function<void(const FontFace&, bool)>& open_observer() {
+  static std::function<void(const FontFace&, bool)> observer;
+  return observer;
+}
+
 // Opens `face` into the cache, at a size the first text will change. False (with the reason)
 // when SDL_ttf cannot start or the file cannot be opened.
 bool open_face(FontCache& c, const FontFace& face, int pixel_size, std::string& why) {
@@ -186,6 +189,7 @@ bool open_face(FontCache& c, const FontFace& face, int pixel_size, std::string& 
     c.ttf_ready = true;
   }
   c.font = TTF_OpenFontIndex(face.file.c_str(), pixel_size, face.index);
+  if (open_observer()) open_observer()(face, c.font != nullptr);
   if (!c.font) {
     why = "font: cannot open " + face.file + ": " + TTF_GetError();
     return false;
@@ -194,33 +198,6 @@ bool open_face(FontCache& c, const FontFace& face, int pixel_size, std::string& 
   c.opened = face;
   c.size = pixel_size;
   return true;
-}
-
-// On the search thread, once the face is found: opening it (some milliseconds for a CJK
-// collection) runs beside the rest of start-up too, when the app has said which forms it
-// wants by then and the main thread has not claimed SDL_ttf to open the likely face.
-// Otherwise, or when it fails, the main thread opens the face as it asks for it (and says why
-// that failed).
-void open_found_face(const Search& found) {
-  HanForms forms;
-  {
-    std::lock_guard lock(g_forms_mutex);
-    if (g_ttf_owner == TtfOwner::Main) return;  // opening the likely face, or has opened it
-    g_ttf_owner = TtfOwner::Search;
-    if (!g_forms_set) return;
-    forms = g_forms;
-  }
-  const FontFace& face = found.face(forms);
-  if (face.file.empty()) return;
-  constexpr int kFirstPixels = 20;
-  std::string ignored;
-  open_face(cache(), face, kFirstPixels, ignored);
-}
-
-Search search_and_open() {
-  Search found = search_face();
-  open_found_face(found);
-  return found;
 }
 
 void log_choice(const FontFace& face) {
@@ -232,63 +209,116 @@ void log_choice(const FontFace& face) {
       ", face " + std::to_string(face.index) + ")");
 }
 
-// The search's answer and the thread that looks for it, which is waited for as the program
-// ends if it is still running then.
-struct Lookup {
-  std::shared_future<Search> found;
+// A thread with what it hands over, waited for as the program ends if it is still running
+// then.
+template <class Result>
+struct Beside {
+  std::shared_future<Result> result;
   std::thread thread;
-  ~Lookup() {
+  ~Beside() {
     if (thread.joinable()) thread.join();
   }
 };
 
-Lookup& lookup() {
-  static Lookup l;
+// The search's answer and the thread that looks for it.
+Beside<Search>& lookup() {
+  static Beside<Search> l;
   return l;
 }
 
-// On the main thread, as the first text needs the face while fontconfig is still answering:
-// the likely face is opened into the cache meanwhile, for the forms asked for (the ones the
-// face is about to be chosen for). Nothing is opened when the answer is already there, when
-// the search thread has claimed SDL_ttf to open the face itself, or when the guessed file is
-// not installed. Whether the face is kept is up to fontconfig's answer (app_font).
-void open_likely_face(FontCache& c, int pixel_size) {
-  if (lookup().found.wait_for(std::chrono::seconds(0)) == std::future_status::ready) return;
-  const FontFace guess = guess_for(g_forms);
+// The thread that opens the face ahead of the first text, and its end.
+Beside<void>& opener() {
+  static Beside<void> o;
+  return o;
+}
+
+// On the opener thread: the likely face for `forms` is opened into the cache while fontconfig
+// is still starting (the face's tables, some milliseconds for a CJK collection, are read beside
+// the rest of start-up). Where the guessed file is not installed, the face fontconfig answers is
+// opened once it is known.
+void open_ahead(HanForms forms) {
+  FontFace face = guess_for(forms);
   struct stat info;
-  if (guess.file.empty() || stat(guess.file.c_str(), &info) != 0) return;
-  {
-    std::lock_guard lock(g_forms_mutex);
-    if (g_ttf_owner != TtfOwner::Nobody) return;
-    g_ttf_owner = TtfOwner::Main;
+  if (face.file.empty() || stat(face.file.c_str(), &info) != 0) {
+    face = lookup().result.get().face(forms);
+    if (face.file.empty()) return;
   }
-  std::string ignored;  // the answer's face is opened then, as without a guess
-  open_face(c, guess, pixel_size, ignored);
+  constexpr int kFirstPixels = 20;  // the first text sets its own
+  std::string ignored;              // the main thread opens the answer's face then, and says why
+  if (!open_face(cache(), face, kFirstPixels, ignored)) return;
+  // The first text measured in a face reads the tables its shaping needs, whatever its size:
+  // they are read here rather than by the first text.
+  int w = 0, h = 0;
+  TTF_SizeUTF8(cache().font, "A", &w, &h);
+}
+
+// The forms the face is chosen for; from now on use_han_forms changes nothing.
+HanForms choose_forms() {
+  std::lock_guard lock(g_forms_mutex);
+  g_face_chosen = true;
+  return g_forms;
+}
+
+// Makes the face in the cache the one fontconfig answers for the chosen forms, which it waits
+// for: the face there is kept when it is that one, and replaced when not. False when it was
+// replaced (or closed, with no face to replace it).
+bool take_answer(FontCache& c, int pixel_size) {
+  const FontFace& face = app_font_face();
+  if (c.font && same_face(c.opened, face)) return true;
+  const bool had = c.font != nullptr;
+  if (had) {
+    TTF_CloseFont(c.font);
+    c.font = nullptr;
+  }
+  std::string why;
+  if (!face.file.empty() && !open_face(c, face, pixel_size, why)) log(why);
+  return !had;
 }
 
 }  // namespace
 
-void start_finding_font_face() {
+void start_finding_font_face(std::optional<HanForms> likely) {
   static std::once_flag once;
-  std::call_once(once, [] {
-    // Made before the search, so that it goes after it at exit: the search thread, if it is
-    // still running then, is waited for first.
+  std::call_once(once, [likely] {
+    // Made before the threads, so that it goes after them at exit: a thread still running
+    // then is waited for first, the opener (which may wait for the search) before the search.
     cache();
-    Lookup& l = lookup();
+    auto& l = lookup();
     auto searched = std::make_shared<std::promise<Search>>();
-    l.found = searched->get_future().share();
+    l.result = searched->get_future().share();
     // Nothing more is asked of fontconfig once the faces are found: what it loaded (its
     // configuration and the list of installed faces) goes then, after the answer is handed
     // over, so that whoever waits for the face does not wait for that too.
     try {
       l.thread = start_beside([searched] {
-        searched->set_value(search_and_open());
+        searched->set_value(search_face());
         FcFini();
       });
     } catch (const std::system_error&) {
       // No thread to be had: the face is searched here and now.
       searched->set_value(search_face());
       FcFini();
+    }
+
+    HanForms forms;
+    {
+      std::lock_guard lock(g_forms_mutex);
+      forms = g_forms_set ? g_forms : likely.value_or(HanForms::Traditional);
+    }
+    auto& o = opener();
+    auto opened = std::make_shared<std::promise<void>>();
+    o.result = opened->get_future().share();
+    try {
+      o.thread = start_beside([opened, forms] {
+        try {
+          open_ahead(forms);
+        } catch (...) {
+          // Nothing is opened ahead: the main thread opens the answer's face.
+        }
+        opened->set_value();
+      });
+    } catch (const std::system_error&) {
+      opened->set_value();  // nothing ahead
     }
   });
 }
@@ -303,22 +333,19 @@ bool use_han_forms(HanForms forms) {
 
 const FontFace& font_face_for(HanForms forms) {
   start_finding_font_face();
-  return lookup().found.get().face(forms);
+  return lookup().result.get().face(forms);
 }
 
 const FontFace& app_font_face() {
   start_finding_font_face();
   static const FontFace face = [] {
-    {
-      std::lock_guard lock(g_forms_mutex);
-      g_face_chosen = true;
-    }
-    const Search& found = lookup().found.get();
+    const HanForms forms = choose_forms();
+    const Search& found = lookup().result.get();
     for (const std::string& note : found.notes) log(note);
-    if (g_forms == HanForms::Simplified)
+    if (forms == HanForms::Simplified)
       for (const std::string& note : found.simplified_notes) log(note);
-    log_choice(found.face(g_forms));
-    return found.face(g_forms);
+    log_choice(found.face(forms));
+    return found.face(forms);
   }();
   return face;
 }
@@ -326,23 +353,21 @@ const FontFace& app_font_face() {
 TTF_Font* app_font(int pixel_size) {
   FontCache& c = cache();
   pixel_size = std::clamp(pixel_size, 1, kMaxFontPixels);
-  // Until the face is chosen the cache may still be the search thread's: choosing it waits for
-  // that thread, which leaves the cache to this one from then on. Unless that thread has
-  // claimed the cache already, the likely face is opened here while it waits.
+  // The cache is the opener thread's until it ends. When the face it opened is the likely one
+  // for the chosen forms and fontconfig has not answered yet, the texts use it at once, and
+  // settle_font_face confirms it later; otherwise the answer decides now.
   static bool taken = false;
   if (!taken) {
     start_finding_font_face();
-    open_likely_face(c, pixel_size);
-    const FontFace& face = app_font_face();
+    const HanForms forms = choose_forms();
+    opener().result.wait();
     taken = true;
-    if (c.font && !same_face(c.opened, face)) {
-      // The guess was wrong, or the search opened the face for forms asked for earlier than
-      // the ones the face was chosen for.
-      TTF_CloseFont(c.font);
-      c.font = nullptr;
-    }
-    std::string why;
-    if (!face.file.empty() && !c.font && !open_face(c, face, pixel_size, why)) log(why);
+    const bool answered =
+        lookup().result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (c.font && !answered && same_face(c.opened, guess_for(forms)))
+      g_provisional = true;
+    else
+      take_answer(c, pixel_size);
   }
   if (!c.font) return nullptr;
   if (c.size != pixel_size) {
@@ -355,8 +380,27 @@ TTF_Font* app_font(int pixel_size) {
   return c.font;
 }
 
+bool settle_font_face(bool wait) {
+  if (!g_provisional) return true;
+  if (!wait && lookup().result.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    return true;
+  g_provisional = false;
+  FontCache& c = cache();
+  if (take_answer(c, std::max(c.size, 1))) return true;
+  ++g_generation;
+  return false;
+}
+
+uint64_t font_generation() {
+  return g_generation;
+}
+
 void set_likely_font_face(HanForms forms, const FontFace& face) {
   set_guess(forms) = face;
+}
+
+void set_font_open_observer(std::function<void(const FontFace&, bool opened)> observer) {
+  open_observer() = std::move(observer);
 }
 
 }  // namespace engine::render

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 struct _TTF_Font;
@@ -22,10 +25,10 @@ struct FontFace {
 enum class HanForms { Traditional, Simplified };
 
 // Starts looking for the faces on a thread of its own: fontconfig's start (its configuration
-// and caches, some milliseconds) then runs beside the rest of start-up. When use_han_forms has
-// been called by the time the faces are found, that thread opens the face for those forms as
-// well. Idempotent.
-void start_finding_font_face();
+// and caches, some milliseconds) then runs beside the rest of start-up. A second thread opens
+// the face fontconfig is likely to answer meanwhile, for the forms set by use_han_forms if it
+// has been called, else for `likely` (Traditional when not given). Idempotent.
+void start_finding_font_face(std::optional<HanForms> likely = std::nullopt);
 
 // Sets the forms the app's face is chosen for (Traditional unless told otherwise). Only the
 // first face chosen is ever opened: call this before any text is measured or drawn; false
@@ -44,12 +47,28 @@ constexpr int kMaxFontPixels = 1000;
 
 // The face set to a pixel size (1..1000); null without a usable face. Every size is served by
 // the one face, opened once: the size holds until the next call. When the first call comes
-// while fontconfig is still answering, the face it is likely to answer is opened meanwhile,
-// and kept only when the answer names it. Main thread only.
+// while fontconfig is still answering and the face opened ahead is the likely one, that face
+// is used at once, provisionally, until settle_font_face. Main thread only.
 _TTF_Font* app_font(int pixel_size);
 
+// Ends the provisional use of the face opened ahead: waits for fontconfig's answer (or, without
+// `wait`, goes on only when it is in) and keeps the face when the answer names it (true).
+// Otherwise the answer's face replaces it, and false says that every text measured or drawn so
+// far must be measured and drawn anew: font_generation() has moved on. True at once when
+// nothing is provisional. Main thread only.
+bool settle_font_face(bool wait = true);
+
+// Counts the faces that replaced one texts had already used; caches of measures and drawn
+// texts drop what they hold when it changes.
+uint64_t font_generation();
+
 // For tests: the face opened ahead of fontconfig's answer for `forms`, in place of the likely
-// one; an empty `file` guesses nothing. Main thread, before the first text.
+// one; an empty `file` guesses nothing. Main thread, before the search starts (the first text
+// or the runtime starts it).
 void set_likely_font_face(HanForms forms, const FontFace& face);
+
+// For tests: called after each face is opened, or failed to open, on the thread that opened
+// it. Set before the search starts.
+void set_font_open_observer(std::function<void(const FontFace&, bool opened)> observer);
 
 }  // namespace engine::render

@@ -145,6 +145,7 @@ struct Renderer::Impl {
   ImageCache images;
   std::map<int, TextMap> texts;  // by pixel size
   size_t text_count = 0;
+  uint64_t text_face = font_generation();  // the face `texts` were drawn in
   size_t rasterised = 0;
   std::map<std::pair<int, int>, SDL_Texture*> corners;  // (radius, stroke width; 0 = fill)
   SDL_Texture* white = nullptr;
@@ -162,11 +163,7 @@ struct Renderer::Impl {
 
   explicit Impl(SDL_Renderer* r) : sdl(r), images(r) {}
   ~Impl() {
-    for (auto& [size, map] : texts) {
-      for (auto& [text, t] : map) {
-        if (t.texture) SDL_DestroyTexture(t.texture);
-      }
-    }
+    drop_texts();
     for (auto& [key, tex] : corners) SDL_DestroyTexture(tex);
     for (auto& [key, shape] : shapes) SDL_DestroyTexture(shape.texture);
     if (white) SDL_DestroyTexture(white);
@@ -255,6 +252,16 @@ struct Renderer::Impl {
     t.used = frame;
     ++text_count;
     return &map.emplace(text, t).first->second;
+  }
+
+  void drop_texts() {
+    for (auto& [size, map] : texts) {
+      for (auto& [text, t] : map) {
+        if (t.texture) SDL_DestroyTexture(t.texture);
+      }
+    }
+    texts.clear();
+    text_count = 0;
   }
 
   // Keeps the text textures bounded: once there are many, those not drawn this frame go.
@@ -518,6 +525,10 @@ size_t Renderer::text_lines_rasterised() const {
 void Renderer::draw(const Group& stage, const Display& display, Color background) {
   Impl& d = *impl_;
   ++d.frame;
+  if (d.text_face != font_generation()) {  // drawn in a face since replaced
+    d.drop_texts();
+    d.text_face = font_generation();
+  }
   d.suffix = display.image_suffix();
   d.pixels_per_unit = display.pixels_per_unit();
   d.clipping = false;

@@ -171,6 +171,12 @@ int font_pixel_size(float font_size, float pixels_per_unit) {
 const TextLayout& layout_text(std::string_view text, float font_size, float wrap_width) {
   static std::map<std::pair<float, float>, LayoutMap> cache;
   static size_t entries = 0;
+  static uint64_t generation = font_generation();
+  if (generation != font_generation()) {  // measured in a face since replaced
+    cache.clear();
+    entries = 0;
+    generation = font_generation();
+  }
   LayoutMap& bucket = cache[{font_size, wrap_width}];
   if (auto it = bucket.find(text); it != bucket.end()) return it->second;
   if (entries >= 8192) {

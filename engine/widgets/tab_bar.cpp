@@ -64,9 +64,15 @@ TabBar::TabBar(std::vector<TabSpec> tabs, float width, float height, float icon_
       return true;
     };
   }
-  // A long label would either run into its neighbours or, shrunk alone, look smaller than the
-  // rest: all of them take the size at which the longest fits.
-  const float size = shared_label_size(labels_, tab_w - 2 * kLabelMargin);
+  label_room_ = tab_w - 2 * kLabelMargin;
+  size_labels();
+}
+
+// A long label would either run into its neighbours or, shrunk alone, look smaller than the
+// rest: all of them take the size at which the longest fits.
+void TabBar::size_labels() {
+  for (TextNode* label : labels_) label->set_font_size(kLabelSize);
+  const float size = shared_label_size(labels_, label_room_);
   for (TextNode* label : labels_) label->set_font_size(size);
 }
 

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <filesystem>
@@ -299,7 +300,8 @@ TEST_F(Script, DumpOfBytesThatAreNotUtf8StillWritesValidJson) {
   auto j = nlohmann::json::parse(in, nullptr, false);
   ASSERT_FALSE(j.is_discarded());
   EXPECT_EQ(j["root"]["children"][0]["children"][0]["text"], "Draw \uFFFD\uFFFD");
-  EXPECT_EQ(j["log"].back(), "server said \uFFFD(");
+  const auto& log = j["log"];
+  EXPECT_NE(std::find(log.begin(), log.end(), "server said \uFFFD("), log.end());
 }
 
 TEST_F(Script, ScreenshotWritesAPngOfTheDevicePixels) {

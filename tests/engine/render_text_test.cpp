@@ -9,37 +9,65 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/render/font.hpp"
 #include "engine/render/text_layout.hpp"
+#include "engine/runtime.hpp"
+#include "engine/widgets/tab_bar.hpp"
 #include "tests/engine/render_canvas.hpp"
+#include "tests/support/headless.hpp"
 
-// Every face opened while a case below watches, and whether fontconfig had started by then:
-// this binary's own TTF_OpenFontIndex and FcInit stand in for the libraries' and pass each
-// call on to them. FcInit can be held back until the first face is opened, so that the face
-// opened ahead of fontconfig's answer is seen to be, however busy the machine.
+// Every face opened while a case below watches, and by which thread, as the font's observer
+// reports them; this binary's own FcInit stands in for fontconfig's and passes the call on.
+// FcInit can be held back until the case lets it go (or for two seconds at most), so that a
+// first text that does not wait for fontconfig's answer is seen not to, however busy the
+// machine.
 namespace {
 
 struct Opening {
   std::string file;
   long index;
-  bool ahead;  // on the main thread, before fontconfig had started
+  bool ahead;  // off the main thread: the face opened ahead of the first text
   bool opened;
 };
 
 struct FontSpy {
   std::mutex mutex;
-  std::condition_variable opening;
-  bool watching = false;
+  std::condition_variable released;
   bool hold_fontconfig = false;
   bool fontconfig_started = false;
   std::thread::id main_thread;
   std::vector<Opening> openings;
+
+  void watch() {
+    {
+      std::lock_guard lock(mutex);
+      main_thread = std::this_thread::get_id();
+    }
+    engine::render::set_font_open_observer(
+        [this](const engine::render::FontFace& face, bool opened) {
+          std::lock_guard lock(mutex);
+          openings.push_back(
+              {face.file, face.index, std::this_thread::get_id() != main_thread, opened});
+        });
+  }
+
+  void release_fontconfig() {
+    {
+      std::lock_guard lock(mutex);
+      hold_fontconfig = false;
+    }
+    released.notify_all();
+  }
 };
 
 FontSpy& spy() {
@@ -49,34 +77,12 @@ FontSpy& spy() {
 
 }  // namespace
 
-extern "C" TTF_Font* TTF_OpenFontIndex(const char* file, int ptsize, long index) {
-  using Open = TTF_Font* (*)(const char*, int, long);
-  static const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "TTF_OpenFontIndex"));
-  FontSpy& s = spy();
-  std::optional<size_t> seen;
-  {
-    std::lock_guard lock(s.mutex);
-    if (s.watching) {
-      seen = s.openings.size();
-      s.openings.push_back({file, index,
-                            std::this_thread::get_id() == s.main_thread && !s.fontconfig_started,
-                            false});
-    }
-  }
-  s.opening.notify_all();
-  TTF_Font* font = real(file, ptsize, index);
-  std::lock_guard lock(s.mutex);
-  if (seen) s.openings[*seen].opened = font != nullptr;
-  return font;
-}
-
 extern "C" FcBool FcInit() {
   static const auto real = reinterpret_cast<FcBool (*)()>(dlsym(RTLD_NEXT, "FcInit"));
   FontSpy& s = spy();
   {
     std::unique_lock lock(s.mutex);
-    if (s.hold_fontconfig)
-      s.opening.wait_for(lock, std::chrono::seconds(2), [&] { return !s.openings.empty(); });
+    s.released.wait_for(lock, std::chrono::seconds(2), [&] { return !s.hold_fontconfig; });
   }
   const FcBool ok = real();
   std::lock_guard lock(s.mutex);
@@ -200,36 +206,53 @@ TEST(RenderFont, SimplifiedFormsComeFromTheScFaceOfTheSameCollection) {
 
 constexpr const char* kNotoBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
 
+constexpr const char* kNotoRegular = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+
 struct AheadCase {
   const char* what;
   render::HanForms forms;
-  std::optional<render::FontFace> guess;  // none: the built-in guess
-  bool hold_fontconfig;
+  std::optional<render::HanForms> likely;  // told to the search before the forms are set
+  std::optional<render::FontFace> guess;   // none: the built-in guess
+  bool provisional;  // the first text takes the face opened ahead, fontconfig held back
   std::vector<Opening> openings;
-  const char* family;  // of the face in use
+  const char* first_family;  // of the face the first text is measured in
+  const char* family;        // of the face in use once settled
 };
 
 std::string describe(const std::vector<Opening>& openings) {
   std::string out;
   for (const Opening& o : openings)
-    out += " " + o.file + "#" + std::to_string(o.index) + (o.ahead ? " ahead" : " after") +
+    out += " " + o.file + "#" + std::to_string(o.index) + (o.ahead ? " ahead" : " on main") +
            (o.opened ? "" : " (failed)");
   return out.empty() ? " none" : out;
 }
 
-// In a process of its own: the first text of the run, with what was opened on the way. Exits
-// with 0 when it went as `c` says.
+std::string family_of(TTF_Font* font) {
+  const char* family = font ? TTF_FontFaceFamilyName(font) : nullptr;
+  return family ? family : "";
+}
+
+// In a process of its own: the first text of the run and the settling of its face, with what
+// was opened on the way. Exits with 0 when it went as `c` says.
 [[noreturn]] void first_text(const AheadCase& c) {
   FontSpy& s = spy();
   {
     std::lock_guard lock(s.mutex);
-    s.watching = true;
-    s.hold_fontconfig = c.hold_fontconfig;
-    s.main_thread = std::this_thread::get_id();
+    s.hold_fontconfig = c.provisional;
   }
-  bool ok = render::use_han_forms(c.forms);
+  s.watch();
   if (c.guess) render::set_likely_font_face(c.forms, *c.guess);
-  TTF_Font* font = render::app_font(20);
+  if (c.likely) render::start_finding_font_face(c.likely);
+  bool ok = render::use_han_forms(c.forms);
+  const std::string first = family_of(render::app_font(20));
+  bool waited;
+  {
+    std::lock_guard lock(s.mutex);
+    waited = s.fontconfig_started;
+  }
+  s.release_fontconfig();
+  const bool kept = render::settle_font_face();
+  const std::string settled = family_of(render::app_font(20));
   const render::FontFace& face = render::app_font_face();
   std::lock_guard lock(s.mutex);
   const auto same = [](const Opening& a, const Opening& b) {
@@ -237,67 +260,171 @@ std::string describe(const std::vector<Opening>& openings) {
   };
   ok = ok &&
        std::equal(s.openings.begin(), s.openings.end(), c.openings.begin(), c.openings.end(), same);
-  const char* family = font ? TTF_FontFaceFamilyName(font) : "";
-  ok = ok && font && face.family == c.family && std::string(family) == c.family &&
+  const bool replaced = c.first_family != std::string(c.family) || c.openings.size() > 1;
+  ok = ok && first == c.first_family && settled == c.family && face.family == c.family &&
        face.file == kNotoBold && !face.synthetic_bold;
-  std::fprintf(stderr, "opened:%s; in use: %s (face says %s)\n", describe(s.openings).c_str(),
-               family, face.family.c_str());
+  ok = ok && (!c.provisional || !waited) && kept == !(c.provisional && replaced);
+  std::fprintf(stderr, "opened:%s; first text in %s%s; settled %s in %s\n",
+               describe(s.openings).c_str(), first.c_str(),
+               waited ? " after fontconfig" : " before fontconfig", kept ? "keeping it" : "anew",
+               settled.c_str());
   std::exit(ok ? 0 : 1);
 }
 
-// When the first text needs the face while fontconfig is still answering, the likely face is
-// opened meanwhile and kept where fontconfig's answer names it (it is not opened twice);
-// otherwise the answer's face takes its place. Each case runs in a process of its own, as a
-// run chooses its face once. The answers are those of the faces tools/deps.sh installs.
-TEST(RenderFont, TheFaceOpenedAheadIsKeptOnlyWhenFontconfigNamesIt) {
+// The likely face is opened ahead of the first text, off the main thread. When it is the one
+// for the forms chosen, the first texts are measured in it without waiting for fontconfig, and
+// settling keeps it where fontconfig's answer names it; otherwise the answer's face takes its
+// place. Each case runs in a process of its own, as a run chooses its face once. The answers
+// are those of the faces tools/deps.sh installs.
+TEST(RenderFont, TheFaceOpenedAheadIsUsedAtOnceAndKeptOnlyWhenFontconfigNamesIt) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   using render::HanForms;
   const render::FontFace sc{kNotoBold, 2, "Noto Sans CJK SC", false};
   const render::FontFace tc_emboldened{kNotoBold, 3, "Noto Sans CJK TC", true};
+  const render::FontFace tc_regular{kNotoRegular, 3, "Noto Sans CJK TC", false};
   const render::FontFace not_a_font{"/proc/self/exe", 0, "Noto Sans CJK TC", false};
   const render::FontFace missing{"/nonexistent/NotoSansCJK-Bold.ttc", 3, "Noto Sans CJK TC", false};
+  const char* tc = "Noto Sans CJK TC";
+  const char* sc_family = "Noto Sans CJK SC";
   const AheadCase cases[] = {
       {"the likely TC face, as fontconfig answers",
        HanForms::Traditional,
        std::nullopt,
+       std::nullopt,
        true,
        {{kNotoBold, 3, true, true}},
-       "Noto Sans CJK TC"},
+       tc,
+       tc},
       {"the likely SC face for mainland forms",
        HanForms::Simplified,
        std::nullopt,
+       std::nullopt,
        true,
        {{kNotoBold, 2, true, true}},
-       "Noto Sans CJK SC"},
+       sc_family,
+       sc_family},
       {"another face of the collection",
        HanForms::Traditional,
+       std::nullopt,
        sc,
        true,
        {{kNotoBold, 2, true, true}, {kNotoBold, 3, false, true}},
-       "Noto Sans CJK TC"},
+       sc_family,
+       tc},
       {"the same face, but emboldened",
        HanForms::Traditional,
+       std::nullopt,
        tc_emboldened,
        true,
        {{kNotoBold, 3, true, true}, {kNotoBold, 3, false, true}},
-       "Noto Sans CJK TC"},
+       tc,
+       tc},
+      {"the regular weight",
+       HanForms::Traditional,
+       std::nullopt,
+       tc_regular,
+       true,
+       {{kNotoRegular, 3, true, true}, {kNotoBold, 3, false, true}},
+       tc,
+       tc},
+      {"opened for the likely forms, other forms chosen",
+       HanForms::Simplified,
+       HanForms::Traditional,
+       std::nullopt,
+       false,
+       {{kNotoBold, 3, true, true}, {kNotoBold, 2, false, true}},
+       sc_family,
+       sc_family},
       {"a file that is no font",
        HanForms::Traditional,
+       std::nullopt,
        not_a_font,
-       true,
+       false,
        {{not_a_font.file, 0, true, false}, {kNotoBold, 3, false, true}},
-       "Noto Sans CJK TC"},
-      {"a file not installed: nothing ahead",
+       tc,
+       tc},
+      {"a file not installed: the answer's face, opened ahead",
        HanForms::Traditional,
+       std::nullopt,
        missing,
        false,
-       {{kNotoBold, 3, false, true}},
-       "Noto Sans CJK TC"},
+       {{kNotoBold, 3, true, true}},
+       tc,
+       tc},
   };
   for (const AheadCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EXIT(first_text(c), testing::ExitedWithCode(0), "");
   }
+}
+
+// What a run's first frame shows, in a process of its own: a tab bar whose labels shrink to
+// fit and a line, presented, then saved as `png`. Beside it, in `png` + ".txt": the line's
+// width and the labels' size as measured first, then as shown.
+[[noreturn]] void first_frame(const render::FontFace& guess, const std::filesystem::path& png) {
+  FontSpy& s = spy();
+  {
+    std::lock_guard lock(s.mutex);
+    s.hold_fontconfig = !guess.file.empty();
+  }
+  render::set_likely_font_face(render::HanForms::Traditional, guess);
+  Runtime rt(testing_support::headless_options());
+  std::vector<TabSpec> tabs;
+  for (const char* label : {"Last Draw", "Result", "Drawn Number Checking", "Result Analysis"})
+    tabs.push_back({label, "", "", nullptr});
+  auto& bar = rt.top_layer().add<TabBar>(std::move(tabs), 200, 50, 24);
+  bar.y = 400;
+  auto& line = rt.scene_layer().add<TextNode>("Loading Data....!", 22, Color::white());
+  line.x = 120;
+  line.y = 200;
+  const auto label_size = [&bar] {
+    const auto& tab = dynamic_cast<const Group&>(bar.child(1));
+    return dynamic_cast<const TextNode&>(tab.child(2)).font_size();
+  };
+  const float first_w = line.w, first_size = label_size();
+  s.release_fontconfig();
+  rt.update_layout();
+  rt.present();
+  const bool saved = rt.screenshot(png);
+  std::FILE* out = std::fopen((png.string() + ".txt").c_str(), "w");
+  if (!out) std::exit(1);
+  std::fprintf(out, "%g %g\n%g %g\n", first_w, first_size, line.w, label_size());
+  std::fclose(out);
+  std::exit(saved ? 0 : 1);
+}
+
+std::string read_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A first frame laid out in a face opened ahead that fontconfig's answer then does not name
+// (the regular weight, narrower than the bold) is shown exactly as one laid out in the
+// answer's face from the start: every text is measured anew, the tab bar sizes its labels
+// again, and no text drawn in the guessed face is kept.
+TEST(RenderFont, AFirstFrameLaidOutInAWrongGuessIsShownAsInTheAnswersFace) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::filesystem::path dir = testing::TempDir();
+  const std::filesystem::path guessed = dir / "frame-guessed.png";
+  const std::filesystem::path answered = dir / "frame-answered.png";
+  const render::FontFace tc_regular{kNotoRegular, 3, "Noto Sans CJK TC", false};
+  EXPECT_EXIT(first_frame(tc_regular, guessed), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(first_frame(render::FontFace{}, answered), testing::ExitedWithCode(0), "");
+
+  std::istringstream g(read_file(guessed.string() + ".txt"));
+  std::istringstream a(read_file(answered.string() + ".txt"));
+  float g_first_w = 0, g_first_size = 0, g_w = 0, g_size = 0;
+  float a_first_w = 0, a_first_size = 0, a_w = 0, a_size = 0;
+  ASSERT_TRUE(g >> g_first_w >> g_first_size >> g_w >> g_size);
+  ASSERT_TRUE(a >> a_first_w >> a_first_size >> a_w >> a_size);
+  EXPECT_LT(g_first_w, a_w) << "the guess was not what the first texts were measured in";
+  EXPECT_EQ(a_first_w, a_w);
+  EXPECT_EQ(g_w, a_w);
+  EXPECT_EQ(g_size, a_size);
+  EXPECT_LT(a_size, 10) << "the labels were meant to be shrunk";
+  const std::string shown = read_file(guessed);
+  EXPECT_FALSE(shown.empty());
+  EXPECT_TRUE(shown == read_file(answered)) << "the frames differ";
 }
 
 // One glyph drawn alone, as a grid of lit pixels.
