@@ -3,16 +3,12 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <future>
 #include <memory>
@@ -24,6 +20,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/threads.hpp"
+#include "engine/render/font_file.hpp"
 
 namespace engine::render {
 
@@ -174,84 +171,6 @@ FontFace guess_for(HanForms forms) {
 // Whether a face opened as `a` draws exactly as one opened as `b`.
 bool same_face(const FontFace& a, const FontFace& b) {
   return a.file == b.file && a.index == b.index && a.synthetic_bold == b.synthetic_bold;
-}
-
-// The font file as SDL_ttf reads it: each of FreeType's reads is one pread at the offset it
-// asks for. Through stdio every read elsewhere in the file was a seek, which dropped the
-// buffer, and four kilobytes read anew: thousands of system calls and megabytes copied for
-// the first texts of a CJK face.
-struct FileStream {
-  int fd;
-  Sint64 size;
-  Sint64 at = 0;
-};
-
-FileStream& stream_of(SDL_RWops* rw) {
-  return *static_cast<FileStream*>(rw->hidden.unknown.data1);
-}
-
-Sint64 stream_size(SDL_RWops* rw) {
-  return stream_of(rw).size;
-}
-
-Sint64 stream_seek(SDL_RWops* rw, Sint64 offset, int whence) {
-  FileStream& s = stream_of(rw);
-  const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? s.at : s.size;
-  if (base + offset < 0) return SDL_SetError("font: seek before the start of the file");
-  return s.at = base + offset;
-}
-
-size_t stream_read(SDL_RWops* rw, void* out, size_t size, size_t count) {
-  FileStream& s = stream_of(rw);
-  if (size == 0 || count > SIZE_MAX / size) return 0;
-  const size_t want = size * count;
-  size_t got = 0;
-  while (got < want) {
-    const ssize_t n = pread(s.fd, static_cast<char*>(out) + got, want - got, s.at + got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  s.at += static_cast<Sint64>(got);
-  return got / size;
-}
-
-size_t stream_write(SDL_RWops*, const void*, size_t, size_t) {
-  return 0;
-}
-
-int stream_close(SDL_RWops* rw) {
-  FileStream* s = &stream_of(rw);
-  ::close(s->fd);
-  delete s;
-  SDL_FreeRW(rw);
-  return 0;
-}
-
-// Null (with SDL's error set) when the file cannot be opened.
-SDL_RWops* open_font_file(const std::string& file) {
-  auto stream = std::make_unique<FileStream>(FileStream{-1, 0});
-  stream->fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat info;
-  if (stream->fd < 0 || fstat(stream->fd, &info) != 0) {
-    SDL_SetError("%s", std::strerror(errno));
-    if (stream->fd >= 0) ::close(stream->fd);
-    return nullptr;
-  }
-  SDL_RWops* rw = SDL_AllocRW();
-  if (!rw) {
-    ::close(stream->fd);
-    return nullptr;
-  }
-  stream->size = static_cast<Sint64>(info.st_size);
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->hidden.unknown.data1 = stream.release();
-  rw->size = stream_size;
-  rw->seek = stream_seek;
-  rw->read = stream_read;
-  rw->write = stream_write;
-  rw->close = stream_close;
-  return rw;
 }
 
 // Set by set_font_open_observer (for tests).
