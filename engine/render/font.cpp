@@ -1,5 +1,6 @@
 #include "engine/render/font.hpp"
 
+#include <SDL_thread.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
@@ -317,6 +318,9 @@ void start_finding_font_face(std::optional<HanForms> likely) {
         } catch (...) {
           // Nothing is opened ahead: the main thread opens the answer's face.
         }
+        // What SDL keeps for this thread (the text of an error, when the face did not open)
+        // is freed only by SDL's own threads as they end.
+        SDL_TLSCleanup();
         opened->set_value();
       });
     } catch (const std::system_error&) {

@@ -39,8 +39,10 @@ void start_finding_font_face(std::optional<HanForms> likely = std::nullopt);
 // empty `file` when none could be found.
 const FontFace& font_face_for(HanForms forms);
 
-// The face in use, chosen for the forms set by use_han_forms at its first call (waiting for
-// the search if it is still running); empty `file` when none could be found (logged once).
+// The face fontconfig answers for the forms set by use_han_forms at its first call (waiting for
+// the search if it is still running): the face in use, once settle_font_face has ended the
+// provisional use of the face opened ahead. Empty `file` when none could be found (logged
+// once).
 const FontFace& app_font_face();
 
 constexpr int kMaxFontPixels = 1000;
