@@ -4,7 +4,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <compare>
 #include <map>
@@ -148,10 +147,7 @@ struct Renderer::Impl {
   size_t text_count = 0;
   uint64_t text_face = font_generation();  // the face `texts` were drawn in
   size_t rasterised = 0;
-  // By radius and stroke width (0 = fill): each corner of a box has a mask of its own, so
-  // that none is drawn flipped (a software renderer flips through a copy of the texture).
-  using CornerMasks = std::array<SDL_Texture*, 4>;  // top-left, top-right, bottom-left, -right
-  std::map<std::pair<int, int>, CornerMasks> corners;
+  std::map<std::pair<int, int>, SDL_Texture*> corners;  // (radius, stroke width; 0 = fill)
   SDL_Texture* white = nullptr;
   struct Shape {
     SDL_Texture* texture = nullptr;
@@ -168,9 +164,7 @@ struct Renderer::Impl {
   explicit Impl(SDL_Renderer* r) : sdl(r), images(r) {}
   ~Impl() {
     drop_texts();
-    for (auto& [key, masks] : corners)
-      for (SDL_Texture* tex : masks)
-        if (tex) SDL_DestroyTexture(tex);
+    for (auto& [key, tex] : corners) SDL_DestroyTexture(tex);
     for (auto& [key, shape] : shapes) SDL_DestroyTexture(shape.texture);
     if (white) SDL_DestroyTexture(white);
   }
@@ -187,33 +181,24 @@ struct Renderer::Impl {
     return white;
   }
 
-  // The masks of a box's four corners, in the order of CornerMasks: the top-left one's
-  // coverage, computed once, mirrored for the others.
-  const CornerMasks& corner_textures(int r, int sw) {
+  SDL_Texture* corner_texture(int r, int sw) {
     const auto key = std::make_pair(r, sw);
     if (auto it = corners.find(key); it != corners.end()) return it->second;
-    CornerMasks& masks = corners[key];
     const int c = std::max(r, sw);
-    std::vector<Uint32> alpha(static_cast<size_t>(c) * c);
-    for (int y = 0; y < c; ++y)
-      for (int x = 0; x < c; ++x)
-        alpha[static_cast<size_t>(y) * c + x] = to_byte(corner_coverage(x, y, r, sw));
-    for (size_t m = 0; m < masks.size(); ++m) {
-      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c, c, 32, SDL_PIXELFORMAT_ARGB8888);
-      if (!s) continue;
-      auto* px = static_cast<Uint32*>(s->pixels);
-      const bool mirror_x = m & 1, mirror_y = m & 2;
-      for (int y = 0; y < c; ++y)
-        for (int x = 0; x < c; ++x) {
-          const Uint32 a =
-              alpha[static_cast<size_t>(mirror_y ? c - 1 - y : y) * c + (mirror_x ? c - 1 - x : x)];
-          px[y * (s->pitch / 4) + x] = (a << 24) | 0x00FFFFFFu;
-        }
-      masks[m] = SDL_CreateTextureFromSurface(sdl, s);
-      SDL_FreeSurface(s);
-      if (masks[m]) SDL_SetTextureBlendMode(masks[m], SDL_BLENDMODE_BLEND);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c, c, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int y = 0; y < c; ++y) {
+      for (int x = 0; x < c; ++x) {
+        const Uint32 a = to_byte(corner_coverage(x, y, r, sw));
+        px[y * (s->pitch / 4) + x] = (a << 24) | 0x00FFFFFFu;
+      }
     }
-    return masks;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, s);
+    SDL_FreeSurface(s);
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    corners.emplace(key, tex);
+    return tex;
   }
 
   SDL_Texture* shape_texture(const ShapeKey& key) {
@@ -362,11 +347,14 @@ struct Renderer::Impl {
       return;
     }
     auto corners4 = [&](int r, int sw, int c, SDL_Color col) {
-      const CornerMasks& masks = corner_textures(r, sw);
+      SDL_Texture* tex = corner_texture(r, sw);
+      if (!tex) return;
       const float fc = static_cast<float>(c);
-      const float at[4][2] = {{0, 0}, {W - fc, 0}, {0, H - fc}, {W - fc, H - fc}};
-      for (size_t m = 0; m < masks.size(); ++m)
-        if (masks[m]) piece(f, masks[m], nullptr, at[m][0], at[m][1], fc, fc, col);
+      piece(f, tex, nullptr, 0, 0, fc, fc, col);
+      piece(f, tex, nullptr, W - fc, 0, fc, fc, col, SDL_FLIP_HORIZONTAL);
+      piece(f, tex, nullptr, 0, H - fc, fc, fc, col, SDL_FLIP_VERTICAL);
+      piece(f, tex, nullptr, W - fc, H - fc, fc, fc, col,
+            static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
     };
     const SDL_Color fc = color_of(fill, alpha);
     if (fc.a > 0) {
