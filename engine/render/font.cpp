@@ -158,7 +158,8 @@ FontFace likely_face(HanForms forms) {
   return face;
 }
 
-// Set by set_likely_font_face in place of likely_face (main thread only), one for each forms.
+// Set by set_likely_font_face in place of likely_face, one for each forms: by the main thread
+// before the search starts, then read by the opener thread.
 std::optional<FontFace>& set_guess(HanForms forms) {
   static std::array<std::optional<FontFace>, 2> guesses;
   return guesses[forms == HanForms::Simplified ? 1 : 0];
