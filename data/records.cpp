@@ -1,6 +1,7 @@
 #include "data/records.hpp"
 
 #include "data/draw_readers.hpp"
+#include "engine/core/prefault.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -237,6 +238,7 @@ class FlatDraws {
     if (!take('[')) return std::nullopt;
     DrawList records;
     records.reserve(record_count_bound(body));
+    engine::prefault(records.data(), records.capacity() * sizeof(DrawRecord));
     do {
       if (!take('{')) return std::nullopt;
       DrawRecord& record = records.emplace_back();
@@ -351,6 +353,7 @@ std::optional<std::vector<Record>> decode_padded(simdjson::padded_string_view pa
   if (array.count_elements().get(count)) return std::nullopt;
   std::vector<Record> records;
   records.reserve(count);
+  engine::prefault(records.data(), records.capacity() * sizeof(Record));
   for (auto element : array) {
     od::object object;
     if (element.get_object().get(object)) return std::nullopt;

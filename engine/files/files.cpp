@@ -4,16 +4,16 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <stdio.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <utility>
+
+#include "engine/core/prefault.hpp"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -31,19 +31,6 @@ struct Fd {
     if (fd >= 0) ::close(fd);
   }
 };
-
-// Maps in the pages of a large block about to be filled (a cache of megabytes) with one call,
-// rather than one page fault at a time as the bytes are copied in: with years of draws, those
-// faults were most of the time a cache took to read. A kernel without MADV_POPULATE_WRITE
-// (before Linux 5.14) refuses the call, and the pages then come one fault at a time.
-void prefault(char* block, size_t bytes) {
-  constexpr size_t kFrom = 1 << 20;
-  if (bytes < kFrom) return;
-  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
-  const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
-  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
-}
 
 }  // namespace
 
