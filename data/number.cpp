@@ -33,6 +33,11 @@ std::string_view plain_form(int64_t v, char (&buffer)[24]) {
   return {buffer, static_cast<size_t>(end - buffer)};
 }
 
+// Any string but a plain form: kept apart from from_string, which then makes no frame.
+[[gnu::noinline]] NumberField other_string(std::string_view text) {
+  return NumberField(Number{std::string(text), digits_value(text)});
+}
+
 }  // namespace
 
 Number Number::from_text(std::string text) {
@@ -72,7 +77,7 @@ NumberField NumberField::from_string(std::string_view text) {
       return field;
     }
   }
-  return NumberField(Number{std::string(text), digits_value(text)});
+  return other_string(text);
 }
 
 Number NumberField::operator*() const {

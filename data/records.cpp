@@ -4,6 +4,7 @@
 #include "engine/core/prefault.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -222,11 +223,51 @@ bool read_field(DrawRecord& r, std::string_view key, od::value value) {
   return ok;
 }
 
+// Where a key's value goes in a draw record: its date, its draw number, a ball (`no1` to
+// `no20`) or a supplementary (`supps1`, `supps2`); or nowhere.
+enum DrawSlot : uint8_t {
+  kDateSlot,
+  kDrawNoSlot,
+  kBallSlot,                    // no[0]; no[i] is kBallSlot + i
+  kSuppsSlot = kBallSlot + 20,  // supps[0]
+  kNowhere = kSuppsSlot + 2,
+};
+static_assert(std::tuple_size_v<decltype(DrawRecord::no)> == kSuppsSlot - kBallSlot);
+static_assert(std::tuple_size_v<decltype(DrawRecord::supps)> == kNowhere - kSuppsSlot);
+
+DrawSlot draw_slot(std::string_view key) {
+  if (is_word(key, "draw_date")) return kDateSlot;
+  DrawRecord probe;  // where number_slot points in it tells the slot
+  const NumberField* field = number_slot(probe, key);
+  if (!field) return kNowhere;
+  if (field == &probe.draw_no) return kDrawNoSlot;
+  if (field >= probe.no.data() && field < probe.no.data() + probe.no.size())
+    return static_cast<DrawSlot>(kBallSlot + (field - probe.no.data()));
+  return static_cast<DrawSlot>(kSuppsSlot + (field - probe.supps.data()));
+}
+
+void fill(DrawRecord& r, DrawSlot slot, std::string_view text) {
+  if (slot == kDateSlot)
+    r.draw_date = DateField(text);
+  else if (slot == kDrawNoSlot)
+    r.draw_no = NumberField::from_string(text);
+  else if (slot < kSuppsSlot)
+    r.no[slot - kBallSlot] = NumberField::from_string(text);
+  else if (slot < kNowhere)
+    r.supps[slot - kSuppsSlot] = NumberField::from_string(text);
+}
+
 // A draws body as the results feed sends it: an array of flat objects whose every value is a
 // string without escapes. Such a body is read in one pass over its bytes, without the parser's
 // index of it, about twice as fast; the records are those the general reader makes of
 // it. Anything else (a number, a null, a nested value, an escape, a record that shows nothing,
 // broken JSON) is declined, and the general reader decides.
+//
+// The feed writes every record's keys in the same order, in the same bytes. So the bytes from
+// each key's opening quote to its value's (`"no1":"`) are kept by the field's place in its
+// record, with where that value goes, and each field is first matched against those kept for
+// its place: one that matches needs neither its key scanned nor looked up. One that does not
+// is read in full, and its bytes are kept for that place instead.
 class FlatDraws {
  public:
   explicit FlatDraws(std::string_view body) : p_(body.data()), end_(body.data() + body.size()) {}
@@ -242,13 +283,27 @@ class FlatDraws {
     do {
       if (!take('{')) return std::nullopt;
       DrawRecord& record = records.emplace_back();
+      size_t k = 0;  // the field's place in its record
       do {
-        std::string_view key, text;
-        if (!string(key) || !take(':') || !string(text)) return std::nullopt;
-        if (is_word(key, "draw_date"))
-          record.draw_date = DateField(text);
-        else if (auto* slot = number_slot(record, key))
-          *slot = NumberField::from_string(text);
+        skip_space();
+        DrawSlot slot;
+        if (k < known_ && matches(keys_[k])) {
+          p_ += keys_[k].bytes.size();
+          slot = keys_[k].slot;
+        } else {
+          const char* from = p_;
+          std::string_view key;
+          if (!string(key) || !take(':') || !take('"')) return std::nullopt;
+          slot = draw_slot(key);
+          if (k < keys_.size()) {
+            keys_[k] = {std::string_view(from, static_cast<size_t>(p_ - from)), slot};
+            known_ = std::max(known_, k + 1);
+          }
+        }
+        ++k;
+        std::string_view text;
+        if (!string_rest(text)) return std::nullopt;
+        fill(record, slot, text);
       } while (take(','));
       if (!take('}') || !carries_shown_field(record)) return std::nullopt;
     } while (take(','));
@@ -260,6 +315,11 @@ class FlatDraws {
   }
 
  private:
+  struct KnownKey {
+    std::string_view bytes;  // from the key's opening quote to its value's, inclusive
+    DrawSlot slot;
+  };
+
   // An upper bound of the records, to make the list once: each begins with a brace, and the
   // smallest that shows anything ({"no1":""},) takes eleven bytes.
   static size_t record_count_bound(std::string_view body) {
@@ -273,33 +333,67 @@ class FlatDraws {
     return braces;
   }
 
+  bool matches(const KnownKey& known) const {
+    const size_t n = known.bytes.size();
+    if (static_cast<size_t>(end_ - p_) < n) return false;
+    // A key's bytes take 7 (`"no1":"`) to 13 (`"draw_date":"`): two loads of each side, which
+    // may overlap, compare them without a call.
+    const char* a = p_;
+    const char* b = known.bytes.data();
+    if (n >= 8 && n <= 16)
+      return load<uint64_t>(a) == load<uint64_t>(b) &&
+             load<uint64_t>(a + n - 8) == load<uint64_t>(b + n - 8);
+    if (n >= 4 && n < 8)
+      return load<uint32_t>(a) == load<uint32_t>(b) &&
+             load<uint32_t>(a + n - 4) == load<uint32_t>(b + n - 4);
+    return std::memcmp(a, b, n) == 0;
+  }
+  template <class Word>
+  static Word load(const char* at) {
+    Word w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  }
   void skip_space() {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    // White space is below '!': one comparison passes any other byte.
+    while (p_ != end_ && static_cast<unsigned char>(*p_) <= ' ' &&
+           (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+      ++p_;
   }
   bool take(char c) {
-    skip_space();
-    if (p_ == end_ || *p_ != c) return false;
+    if (p_ == end_) return false;
+    if (*p_ != c) {  // mostly it is: the feed puts space only between records
+      skip_space();
+      if (p_ == end_ || *p_ != c) return false;
+    }
     ++p_;
     return true;
   }
   // A string without escapes or control characters: the text between its quotes.
-  bool string(std::string_view& text) {
-    if (!take('"')) return false;
+  bool string(std::string_view& text) { return take('"') && string_rest(text); }
+  // The same, its opening quote taken.
+  bool string_rest(std::string_view& text) {
     const char* start = p_;
-    for (; p_ != end_; ++p_) {
-      const auto c = static_cast<unsigned char>(*p_);
-      if (c == '"') {
-        text = std::string_view(start, static_cast<size_t>(p_ - start));
-        ++p_;
-        return true;
-      }
-      if (c == '\\' || c < 0x20) return false;
-    }
-    return false;
+    while (p_ != end_ && !kStopsString[static_cast<unsigned char>(*p_)]) ++p_;
+    if (p_ == end_ || *p_ != '"') return false;
+    text = std::string_view(start, static_cast<size_t>(p_ - start));
+    ++p_;
+    return true;
   }
+
+  // The bytes that end a plain string: its closing quote, or a backslash or control character,
+  // which the general reader must see to.
+  static constexpr std::array<bool, 256> kStopsString = [] {
+    std::array<bool, 256> stops{};
+    for (int c = 0; c < 0x20; ++c) stops[c] = true;
+    stops['"'] = stops['\\'] = true;
+    return stops;
+  }();
 
   const char* p_;
   const char* end_;
+  std::array<KnownKey, 32> keys_{};  // by the field's place in its record; a feed's have 9 to 22
+  size_t known_ = 0;
 };
 
 bool read_field(PrizeRecord& r, std::string_view key, od::value value) {

@@ -281,8 +281,24 @@ TEST(DrawReaders, TheOnePassReaderReadsTheFeedsShapeAsTheParserWouldAndDeclinesT
       R"([{"jackpot":"$1,000","no1":"3"},{"draw_date":"sometime été"}])",
       R"([{"a key longer than thirty-two bytes, read in place":"1","no21":"9","No1":"9","no1":"4"}])",
       "[{\"draw_date\":\"\xe6\x98\xa5\xe7\xaf\x80\"}]",  // UTF-8 text
+      // Each record's keys are first matched against the record before's: here they change
+      // order, spacing, number and name from one record to the next.
+      R"([{"no1":"1","no2":"2"},{"no2":"3","no1":"4"},{"no1" :"5","no10":"6"},{"no1":"7"},)"
+      R"({"no1":"8","no2":"9","no3":"10"},{"x":"1","no1":"11","no1":"12"},{"no":"1","no1":"13"}])",
   };
-  for (std::string_view body : read) {
+  // More fields in a record than are matched by place.
+  std::string many = "[";
+  for (int record = 0; record < 2; ++record) {
+    many += record ? ",{" : "{";
+    for (int field = 0; field < 40; ++field)
+      many += (field ? "," : "") + ("\"no" + std::to_string(field % 25 + 1) + "\":\"") +
+              std::to_string(record * 40 + field) + "\"";
+    many += "}";
+  }
+  many += "]";
+  std::vector<std::string_view> readable(std::begin(read), std::end(read));
+  readable.push_back(many);
+  for (std::string_view body : readable) {
     SCOPED_TRACE(std::string(body));
     const auto flat = flat_draws(body);
     const auto general = general_draws(body);
