@@ -1,5 +1,6 @@
 #include "data/cache.hpp"
 
+#include "data/draw_readers.hpp"
 #include "engine/core/log.hpp"
 
 namespace data {
@@ -93,10 +94,24 @@ std::optional<List> load(const engine::Folders& folders, std::string_view name, 
   return settle(folders, name, read_cache<List>(folders, name, decode_in_place), decode);
 }
 
+// A results cache holds years of draws in the feed's own shape: it is decoded where it lies,
+// mapped from the page cache, rather than copied into fresh memory first. What the one-pass
+// reader declines (or a file that cannot be mapped) is read and decoded as any cache is, which
+// also says why it could not be.
+CacheRead<DrawList> read_draws(const engine::Folders& folders, std::string_view name) {
+  const engine::MappedFile mapped =
+      engine::map_regular_file(folders.documents / name, kMaxCacheBytes);
+  if (mapped) {
+    if (auto list = readers::flat_draws(mapped.bytes()))
+      return {engine::FileRead::Status::ok, {}, std::move(list)};
+  }
+  return read_cache<DrawList>(folders, name, decode_draws_in_place);
+}
+
 }  // namespace
 
 CacheRead<DrawList> read_draw_cache(const engine::Folders& folders, std::string_view name) {
-  return read_cache<DrawList>(folders, name, decode_draws_in_place);
+  return read_draws(folders, name);
 }
 std::optional<DrawList> settle_draw_cache(const engine::Folders& folders, std::string_view name,
                                           CacheRead<DrawList> read) {
@@ -104,7 +119,7 @@ std::optional<DrawList> settle_draw_cache(const engine::Folders& folders, std::s
 }
 
 std::optional<DrawList> load_draw_cache(const engine::Folders& folders, std::string_view name) {
-  return load<DrawList>(folders, name, decode_draws, decode_draws_in_place);
+  return settle(folders, name, read_draws(folders, name), decode_draws);
 }
 std::optional<PrizeList> load_prize_cache(const engine::Folders& folders, std::string_view name) {
   return load<PrizeList>(folders, name, decode_prizes, decode_prizes_in_place);

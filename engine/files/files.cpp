@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <stdio.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,12 +63,15 @@ bool exists_at(const fs::path& path) {
   return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
-FileRead read_regular_file(const fs::path& file, size_t max_bytes, size_t spare) {
-  FileRead read;
+namespace {
+
+// Opens a regular file to read it whole, up to `max_bytes`: its descriptor and size, or why not
+// in `read`.
+bool open_regular(const fs::path& file, size_t max_bytes, Fd& in, size_t& size, FileRead& read) {
   auto fail = [&](FileRead::Status status, std::string reason) {
     read.status = status;
     read.reason = std::move(reason);
-    return std::move(read);
+    return false;
   };
   struct stat info {};
   if (::stat(file.c_str(), &info) != 0) {
@@ -79,15 +83,30 @@ FileRead read_regular_file(const fs::path& file, size_t max_bytes, size_t spare)
   if (!S_ISREG(info.st_mode)) return fail(FileRead::Status::not_regular, "not a regular file");
   // Non-blocking, and checked again once open: what is there may have changed since the stat,
   // and opening a FIFO for reading would otherwise wait for a writer for good.
-  Fd in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  in.fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (in.fd < 0) return fail(FileRead::Status::unreadable, errno_text(errno));
   if (::fstat(in.fd, &info) != 0) return fail(FileRead::Status::unreadable, errno_text(errno));
   if (!S_ISREG(info.st_mode)) return fail(FileRead::Status::not_regular, "not a regular file");
-  const auto size = static_cast<size_t>(info.st_size);
+  size = static_cast<size_t>(info.st_size);
   if (size > max_bytes) {
     return fail(FileRead::Status::too_big,
                 std::to_string(size) + " bytes, more than " + std::to_string(max_bytes));
   }
+  return true;
+}
+
+}  // namespace
+
+FileRead read_regular_file(const fs::path& file, size_t max_bytes, size_t spare) {
+  FileRead read;
+  Fd in;
+  size_t size = 0;
+  if (!open_regular(file, max_bytes, in, size, read)) return read;
+  auto fail = [&](FileRead::Status status, std::string reason) {
+    read.status = status;
+    read.reason = std::move(reason);
+    return std::move(read);
+  };
   read.bytes.reserve(size + spare);
   prefault(read.bytes.data(), size + spare);
   char buffer[1 << 16];
@@ -105,6 +124,36 @@ FileRead read_regular_file(const fs::path& file, size_t max_bytes, size_t spare)
   }
   read.status = FileRead::Status::ok;
   return read;
+}
+
+MappedFile map_regular_file(const fs::path& file, size_t max_bytes) {
+  FileRead why;
+  Fd in;
+  size_t size = 0;
+  if (!open_regular(file, max_bytes, in, size, why) || size == 0) return {};
+  // Its pages are in the page cache, or read into it now: mapped at once, none copied.
+  void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, in.fd, 0);
+  if (at == MAP_FAILED) return {};
+  MappedFile mapped;
+  mapped.at_ = at;
+  mapped.size_ = size;
+  return mapped;
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : at_(std::exchange(other.at_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+  if (this != &other) {
+    if (at_) ::munmap(at_, size_);
+    at_ = std::exchange(other.at_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+MappedFile::~MappedFile() {
+  if (at_) ::munmap(at_, size_);
 }
 
 std::optional<std::string> read_file(const fs::path& file, size_t max_bytes) {

@@ -57,6 +57,32 @@ bool exists_at(const std::filesystem::path& path);
 [[nodiscard]] FileRead read_regular_file(const std::filesystem::path& file,
                                          size_t max_bytes = std::numeric_limits<size_t>::max(),
                                          size_t spare = 0);
+// A regular file's bytes, mapped read-only for as long as this lives: a large file read once
+// without a copy in memory. Only for files that are replaced by renaming a new one into place
+// (as replace_file_atomically does), never cut short where they are: a reader of a mapped
+// page that a truncation removed would be stopped by the system.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&& other) noexcept;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile();
+
+  explicit operator bool() const { return at_ != nullptr; }
+  std::string_view bytes() const { return {static_cast<const char*>(at_), size_}; }
+
+ private:
+  friend MappedFile map_regular_file(const std::filesystem::path& file, size_t max_bytes);
+  void* at_ = nullptr;
+  size_t size_ = 0;
+};
+// Maps a regular file of 1 to `max_bytes` bytes; nothing when it cannot be (missing, not a
+// regular file, empty, larger, unreadable), which read_regular_file then explains. Never
+// blocks on a FIFO or a device.
+[[nodiscard]] MappedFile map_regular_file(const std::filesystem::path& file,
+                                          size_t max_bytes = std::numeric_limits<size_t>::max());
 // The whole content of a regular file, or nothing when it cannot be read (or is larger than
 // `max_bytes`).
 [[nodiscard]] std::optional<std::string> read_file(

@@ -3,6 +3,10 @@
 #include "data/draw_readers.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -350,6 +354,27 @@ TEST(DrawReaders, TheOnePassReaderReadsTheFeedsShapeAsTheParserWouldAndDeclinesT
     ASSERT_EQ(*flat, *general) << body;
   }
   EXPECT_GT(read_after_damage, 0);
+}
+
+// A results cache is read from its mapped pages, with nothing to spare past its last byte:
+// every beginning of a body, put last before a page that cannot be read, is read to its end
+// and no further (a read beyond would stop the test).
+TEST(DrawReaders, TheOnePassReaderReadsNoByteBeyondTheBody) {
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  char* guard = static_cast<char*>(pages) + page;
+  ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+  const std::string body =
+      R"([{"draw_no":"11036","draw_date":"2018-03-22","no1":"13","supps1":"4"},)"
+      R"({"draw_no":"11035","draw_date":"2018-03-15","no1":"1","supps1":"17"}])";
+  for (size_t size = 0; size <= body.size(); ++size) {
+    SCOPED_TRACE(body.substr(0, size));
+    std::memcpy(guard - size, body.data(), size);
+    const auto read = data::readers::flat_draws(std::string_view(guard - size, size));
+    EXPECT_EQ(read.has_value(), size == body.size());
+  }
+  munmap(pages, 2 * page);
 }
 
 }  // namespace

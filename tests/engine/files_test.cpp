@@ -132,7 +132,7 @@ TEST_F(FilesTest, AReplacementWrittenAheadTakesEffectOnlyWhenCommitted) {
   EXPECT_EQ(no_folder.reason(), "cannot make a temporary file: No such file or directory");
 }
 
-TEST_F(FilesTest, ReadsTellWhyThereAreNoBytesAndNeverBlock) {
+TEST_F(FilesTest, ReadsTellWhyThereAreNoBytesAndNeitherReadsNorMapsBlock) {
   using Status = engine::FileRead::Status;
   std::ofstream(dir_ / "small") << "12345";
   ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);  // no writer: opening it could wait
@@ -158,10 +158,31 @@ TEST_F(FilesTest, ReadsTellWhyThereAreNoBytesAndNeverBlock) {
     EXPECT_EQ(read.bytes, c.status == Status::ok ? "12345" : "");
     EXPECT_EQ(read.reason.empty(), c.status == Status::ok) << read.reason;
     EXPECT_EQ(engine::read_file(dir_ / c.name, c.max).has_value(), c.status == Status::ok);
+    const engine::MappedFile mapped = engine::map_regular_file(dir_ / c.name, c.max);
+    EXPECT_EQ(static_cast<bool>(mapped), c.status == Status::ok);
+    EXPECT_EQ(mapped.bytes(), c.status == Status::ok ? "12345" : "");
   }
+  std::ofstream(dir_ / "empty").flush();
+  EXPECT_FALSE(engine::map_regular_file(dir_ / "empty"));  // nothing to map; read it instead
   EXPECT_TRUE(engine::exists_at(dir_ / "dangling"));
   EXPECT_TRUE(engine::exists_at(dir_ / "fifo"));
   EXPECT_FALSE(engine::exists_at(dir_ / "none"));
+}
+
+// A file is replaced by renaming a new one into place: what was mapped of the old one stays
+// readable, as it was, for as long as the mapping lives (also when moved from one to another).
+TEST_F(FilesTest, AMappedFileKeepsItsBytesWhenANewOneIsRenamedIntoPlace) {
+  const fs::path file = dir_ / "draws.json";
+  const std::string old_bytes(10000, 'o');
+  ASSERT_TRUE(engine::replace_file_atomically(file, old_bytes));
+  engine::MappedFile mapped = engine::map_regular_file(file);
+  ASSERT_TRUE(mapped);
+  ASSERT_TRUE(engine::replace_file_atomically(file, "new"));
+  engine::MappedFile moved = std::move(mapped);
+  EXPECT_FALSE(mapped);
+  EXPECT_EQ(moved.bytes(), old_bytes);
+  moved = engine::map_regular_file(file);
+  EXPECT_EQ(moved.bytes(), "new");
 }
 
 TEST_F(FilesTest, StaleTemporariesOfTheNamesGivenAreRemovedAndNothingElse) {
