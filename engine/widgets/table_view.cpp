@@ -107,7 +107,7 @@ TableRow* TableView::live_row(size_t index) const {
 }
 
 float TableView::max_scroll() const {
-  return std::max(0.f, static_cast<float>(top_of(count_)) - view_h_);
+  return std::max(0.f, static_cast<float>(top_of(count_)) + source_.room_below - view_h_);
 }
 
 void TableView::scroll_to(float y) {

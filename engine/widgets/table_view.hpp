@@ -38,6 +38,9 @@ struct TableSource {
   // When above 0, every row is this high: the view then keeps no per-row heights, so a list
   // of 10,000 rows costs no more to make than one of 100. row_height is not asked.
   float uniform_row_height = 0;
+  // Room below the last row, scrolled with the rows: a table whose bottom runs under
+  // something else keeps that much, so that its last row can still be scrolled into sight.
+  float room_below = 0;
 
   // `count` rows, all `height` high.
   static TableSource uniform(size_t count, float height, std::function<void(TableRow&)> build);

@@ -257,6 +257,33 @@ TEST(TableView, DeletingNearTheEndClampsTheScrollAndBadIndicesDoNothing) {
   }
 }
 
+// Room below the last row lengthens the scroll by as much, with one height per row or with a
+// uniform one, and the last row then stands that far above the table's bottom.
+TEST(TableView, RoomBelowTheLastRowScrollsItThatFarUp) {
+  for (bool uniform : {false, true}) {
+    SCOPED_TRACE(uniform ? "uniform" : "one height per row");
+    Group stage;
+    size_t rows = 20;
+    TableSource source{.row_count = [&rows] { return rows; },
+                       .row_height = [](size_t) { return kRowH; },
+                       .build_row = [](TableRow& row) { row.add<RectNode>(kW, kRowH); },
+                       .uniform_row_height = uniform ? kRowH : 0.f,
+                       .room_below = 45};
+    auto& table = stage.add<TableView>(kW, kH, std::move(source));
+    EXPECT_FLOAT_EQ(table.max_scroll(), 20 * kRowH + 45 - kH);
+    table.scroll_to(table.max_scroll());
+    table.update();
+    TableRow* last = table.live_row(19);
+    ASSERT_NE(last, nullptr);
+    EXPECT_FLOAT_EQ(last->y + kRowH, kH - 45);
+
+    rows = 3;  // fewer rows than fill the view: no scroll, room or not
+    table.reload();
+    EXPECT_FLOAT_EQ(table.max_scroll(), 0);
+    flush_removed_nodes();
+  }
+}
+
 TEST(TableView, ClipsToItsAreaAndKeepsTheMask) {
   Fixture f(100);
   f.table->set_mask("assets/mask-320x370.png");
