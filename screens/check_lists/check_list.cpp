@@ -39,7 +39,11 @@ void CheckList::create(const engine::SceneParams& params) {
   game_ = pick_game(params);
   if (game_) {
     positions_ = kit::ball_positions(*game_, kit::DrawView::full);
-    draws_ = read_draws(*game_);
+    if (family_.from_store) {
+      draws_ = &(app.*game_->results_store);
+    } else {
+      read_ = read_draws(*game_);
+    }
   }
 
   // The rows have no background of their own: a backdrop keeps the screen underneath from
@@ -63,15 +67,16 @@ void CheckList::create(const engine::SceneParams& params) {
 
   const float height = list_height(engine::rt().device());
   const float top = strip.bottom();
-  // Where the table runs under the tab bar, the last row keeps that much room below it, so
-  // the oldest draw can still be scrolled into sight.
+  // Where the table runs under the tab bar, the rows keep that much room below the last, so
+  // the oldest draw can still be scrolled into sight. Every row is as high: the table keeps
+  // no height per row, however many draws there are.
   const float tab_bar_top = app.H + app.oy - style.tab_bar_height;
-  bottom_room_ = std::max(0.f, top + height - tab_bar_top);
-
-  auto& table = root.add<engine::TableView>(
-      kListWidth, height,
-      engine::TableSource{[this] { return rows_; }, [this](size_t i) { return row_height(i); },
-                          [this](engine::TableRow& row) { build_row(row); }});
+  engine::TableSource source{.row_count = [this] { return rows_; },
+                             .row_height = {},
+                             .build_row = [this](engine::TableRow& row) { build_row(row); },
+                             .uniform_row_height = family_.row_height,
+                             .room_below = std::max(0.f, top + height - tab_bar_top)};
+  auto& table = root.add<engine::TableView>(kListWidth, height, std::move(source));
   table.name = "tb_drawlist";
   table.set_mask(std::string(height == kTallList ? data::img::mask_430 : data::img::mask_370));
   engine::place_top_left(table, (app.W - kListWidth) / 2, top);
@@ -80,8 +85,8 @@ void CheckList::create(const engine::SceneParams& params) {
 
 void CheckList::show(engine::Phase phase) {
   // The rows come once the list is in view, one per draw, once per opening.
-  if (phase != engine::Phase::Did || rows_ > 0 || draws_.empty()) return;
-  rows_ = draws_.size();
+  if (phase != engine::Phase::Did || rows_ > 0 || draws_->empty()) return;
+  rows_ = draws_->size();
   table_->rows_inserted(0, rows_);
 }
 
@@ -106,7 +111,6 @@ const data::GameEntry* CheckList::pick_game(const engine::SceneParams& params) c
 }
 
 data::DrawList CheckList::read_draws(const data::GameEntry& game) const {
-  if (family_.from_store) return app::myapp().*game.results_store;
   const std::optional<std::string> bytes =
       app::jsonFile(game.results_cache, engine::rt().folders().documents);
   if (!bytes) {
@@ -121,12 +125,8 @@ data::DrawList CheckList::read_draws(const data::GameEntry& game) const {
   return std::move(*draws);
 }
 
-float CheckList::row_height(size_t index) const {
-  return family_.row_height + (index + 1 == rows_ ? bottom_room_ : 0.f);
-}
-
 void CheckList::build_row(engine::TableRow& row) {
-  const data::DrawRecord* draw = kit::record_at(draws_, row.index());
+  const data::DrawRecord* draw = kit::record_at(*draws_, row.index());
   const kit::DrawRowLayout layout{.width = kListWidth, .columns = family_.balls_per_line};
   const kit::DrawRowParts parts = kit::build_draw_row(row, *game_, draw, layout);
   if (!draw) return;

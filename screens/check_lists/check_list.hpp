@@ -58,16 +58,17 @@ class CheckList : public engine::Scene {
  private:
   const data::GameEntry* pick_game(const engine::SceneParams& params) const;
   data::DrawList read_draws(const data::GameEntry& game) const;
-  float row_height(size_t index) const;
   void build_row(engine::TableRow& row);
 
   const ListFamily& family_;
   const kit::SelectionGrids& grids_;
   const data::GameEntry* game_ = nullptr;
   std::vector<kit::BallPosition> positions_;
-  data::DrawList draws_;
-  size_t rows_ = 0;        // rows handed to the table so far
-  float bottom_room_ = 0;  // below the last row, to scroll it clear of the tab bar
+  data::DrawList read_;  // a lotto list's draws, read from its file as it opens
+  // Those, or the Keno store, which is read as each row is built (as the history lists read
+  // theirs): an answer may replace it while the list is open, and it is not copied.
+  const data::DrawList* draws_ = &read_;
+  size_t rows_ = 0;  // rows handed to the table so far
   engine::TableView* table_ = nullptr;
 };
 

@@ -294,6 +294,37 @@ TEST_F(CheckLists, EachListReadsTheGridsItWasOpenedFor) {
   }
 }
 
+// The Keno lists use the store itself, not a copy taken as they open: a row built after an
+// answer replaced the store shows the store's draw at its place, and a row past the new
+// store's end is blank. The row count stays as the list opened with.
+TEST_F(CheckLists, AKenoListReadsItsStoreAsEachRowIsBuilt) {
+  auto keno_draws = [](int first, size_t count) {
+    data::DrawList draws(count);
+    for (size_t d = 0; d < count; ++d) {
+      draws[d].draw_no = data::Number::from_text(std::to_string(first - static_cast<int>(d)));
+      for (size_t i = 0; i < 20; ++i)
+        draws[d].no[i] = data::Number::from_text(std::to_string(i + 1));
+    }
+    return draws;
+  };
+  app::myapp().keno_data_info = keno_draws(500, 40);
+  start();
+  open("check_keno_draw");
+  std::vector<std::string> texts;
+  row_balls(0, &texts);
+  EXPECT_EQ(texts.front(), "Draw Number:500");
+  EXPECT_EQ(table().row_count(), 40u);
+
+  app::myapp().keno_data_info = keno_draws(900, 30);
+  row_balls(35, &texts);
+  for (const std::string& text : texts) EXPECT_EQ(text.find("Draw Number:"), std::string::npos);
+  row_balls(25, &texts);
+  EXPECT_EQ(texts.front(), "Draw Number:875");
+  EXPECT_EQ(table().row_count(), 40u);
+  runtime_->scenes().hide_overlay();
+  runtime_->run_turn();
+}
+
 TEST_F(CheckLists, WhatHoldsNoDrawsGivesAnEmptyListThatStillCloses) {
   start();
   struct Case {
