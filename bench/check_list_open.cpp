@@ -1,7 +1,7 @@
 // How long opening a check list takes (reading the draws, building the rows in view) and one
 // scrolled frame of it, headless, with the seed files and with 10,000 draws. Rows are built
 // only as they come into view, so past reading the draws the figures should not grow with
-// their number. Prints figures; asserts nothing.
+// their number. Prints each against its goal at the end; asserts nothing.
 #include <benchmark/benchmark.h>
 #include <stdexcept>
 
@@ -12,6 +12,7 @@
 
 #include "app/myapp.hpp"
 #include "app/utility.hpp"
+#include "bench/goals.hpp"
 #include "data/catalogue.hpp"
 #include "engine/backend/backend.hpp"
 #include "engine/core/log.hpp"
@@ -143,6 +144,7 @@ BENCHMARK(BM_OpenCheckList)
     ->Args({0, 1})
     ->Args({1, 0})
     ->Args({1, 1})
+    ->ComputeStatistics("min", bench::fastest)
     ->Unit(benchmark::kMicrosecond);
 
 // Reading the Powerball cache file alone, as a lotto list does when it opens: the part of
@@ -192,6 +194,7 @@ BENCHMARK(BM_CheckListScrolledFrame)
     ->Args({0, 1})
     ->Args({1, 0})
     ->Args({1, 1})
+    ->ComputeStatistics("min", bench::fastest)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -200,7 +203,23 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   std::cout << "resources: " << resource_dir() << "\n";
-  benchmark::RunSpecifiedBenchmarks();
+  bench::GoalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  // A lotto list reads its game's whole cache file as it opens, as it must: that figure grows
+  // with the draws, so it is printed as a figure without a goal. Keno's list reads its store.
+  bench::print_figure("check_lotto_draw open, 10,000 draws against the seed data (us)",
+                      reporter.time("BM_OpenCheckList/0/1"), reporter.time("BM_OpenCheckList/0/0"),
+                      "it reads and decodes its cache file, BM_ReadDraws");
+  bench::print_ratio("check_keno_draw open, 10,000 draws against the seed data (us)",
+                     reporter.time("BM_OpenCheckList/1/1"), reporter.time("BM_OpenCheckList/1/0"),
+                     1.2);
+  const char* const lists[] = {"check_lotto_draw", "check_keno_draw"};
+  for (int keno = 0; keno < 2; ++keno) {
+    const std::string name = "BM_CheckListScrolledFrame/" + std::to_string(keno);
+    bench::print_ratio(
+        std::string(lists[keno]) + " scrolled frame, 10,000 draws against the seed data (us)",
+        reporter.time(name + "/1"), reporter.time(name + "/0"), 1.2);
+  }
   benchmark::Shutdown();
   world().runtime.reset();
   return 0;

@@ -57,6 +57,14 @@ inline void print_ratio(const std::string& what, double value, double base, doub
               base, ratio, goal, ratio <= goal ? "met" : "missed");
 }
 
+// "figure  WHAT: 1.23 against 1.00 = 1.23x (no goal: WHY)", for a ratio that no goal can hold
+inline void print_figure(const std::string& what, double value, double base,
+                         const std::string& why) {
+  if (value < 0 || base <= 0) return;
+  std::printf("figure  %s: %.3g against %.3g = %.2fx (no goal: %s)\n", what.c_str(), value, base,
+              value / base, why.c_str());
+}
+
 // "goal  WHAT: 3 (goal <= 0): missed"
 inline void print_count(const std::string& what, double value, double goal) {
   std::printf("goal  %s: %g (goal <= %g): %s\n", what.c_str(), value, goal,

@@ -1,14 +1,16 @@
 // How long the Result, Analysis and Hot Num. screens take to build (every visit builds anew),
 // and one scrolled frame of the Result tab's list, headless: with the seed stores and with
 // 10,000 draws in every results store. Rows are built only when they come into view, so the
-// two sizes should cost about the same; the ratios are printed at the end. Asserts nothing.
+// two sizes should cost about the same; each ratio is printed against its goal at the end
+// (the fastest of the repetitions). Asserts nothing.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <string>
+
+#include "bench/goals.hpp"
 
 #include "app/myapp.hpp"
 #include "data/catalogue.hpp"
@@ -103,7 +105,10 @@ void BM_BuildScreen(benchmark::State& state) {
   }
   state.SetLabel(std::string(scene) + (state.range(1) == kMany ? ", 10,000 draws" : ", seeds"));
 }
-BENCHMARK(BM_BuildScreen)->ArgsProduct({{0, 1, 2}, {kSeed, kMany}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildScreen)
+    ->ArgsProduct({{0, 1, 2}, {kSeed, kMany}})
+    ->ComputeStatistics("min", bench::fastest)
+    ->Unit(benchmark::kMicrosecond);
 
 // One frame of the Result tab while its Powerball list scrolls 7 units a frame, back and
 // forth over the same stretch for both sizes: the rows that come into view are built.
@@ -136,36 +141,11 @@ void BM_ScrollHistoryFrame(benchmark::State& state) {
   state.counters["live_rows"] = static_cast<double>(list->live_rows().size());
   state.SetLabel(state.range(0) == kMany ? "10,000 draws" : "seeds");
 }
-BENCHMARK(BM_ScrollHistoryFrame)->Arg(kSeed)->Arg(kMany)->Unit(benchmark::kMicrosecond);
-
-// Prints every figure as usual, then the ratio of each 10,000-draw figure to its seed one.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void print_ratios() const {
-    std::cout << "\n10,000 draws per store against the seeds (near 1: rows are lazy)\n";
-    for (const auto& [name, seconds] : times_) {
-      const std::string suffix = "/" + std::to_string(kMany);
-      if (name.size() < suffix.size() ||
-          name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-        continue;
-      const std::string seed_name = name.substr(0, name.size() - suffix.size()) + "/0";
-      const auto seed = times_.find(seed_name);
-      if (seed == times_.end() || seed->second <= 0) continue;
-      std::cout << "  " << name.substr(0, name.size() - suffix.size()) << ": "
-                << seconds / seed->second << "\n";
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+BENCHMARK(BM_ScrollHistoryFrame)
+    ->Arg(kSeed)
+    ->Arg(kMany)
+    ->ComputeStatistics("min", bench::fastest)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -173,9 +153,17 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   std::cout << "resources: " << resource_dir() << "\n";
-  RatioReporter reporter;
+  bench::GoalReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios();
+  for (int screen = 0; screen < 3; ++screen) {
+    const std::string name = "BM_BuildScreen/" + std::to_string(screen);
+    bench::print_ratio(
+        std::string(kScreens[screen]) + " build, 10,000 draws against the seed data (us)",
+        reporter.time(name + "/1"), reporter.time(name + "/0"), 1.2);
+  }
+  bench::print_ratio("scr_drawhistory scrolled frame, 10,000 draws against the seed data (us)",
+                     reporter.time("BM_ScrollHistoryFrame/1"),
+                     reporter.time("BM_ScrollHistoryFrame/0"), 1.2);
   benchmark::Shutdown();
   world().runtime.reset();
   return 0;

@@ -33,7 +33,7 @@ for bench in "$build"/bench/bench_*; do
   echo "== $(basename "$bench")"
   "$bench" --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true --benchmark_color=false "$@" | tee "$work/out.txt"
-  grep '^goal' "$work/out.txt" >>"$goals" || true
+  grep -E '^(goal|figure) ' "$work/out.txt" >>"$goals" || true
   # Counters of allocations per frame: an idle or repeated frame allocates nothing.
   { grep -E '_median .*allocs_per_frame=' "$work/out.txt" || true; } | while read -r name rest; do
     # Google Benchmark scales small figures: "39.5u" is 39.5 allocations in a million frames.
