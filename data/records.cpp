@@ -24,27 +24,49 @@ bool is_word(std::string_view text, const char (&word)[N]) {
   return text.size() == N - 1 && std::memcmp(text.data(), word, N - 1) == 0;
 }
 
-// The number field of a record by its feed name, for reading and for filling.
-template <class R>
-auto number_slot(R& r, std::string_view field) -> decltype(&r.draw_no) {
+// Where a key's value goes in a draw record: its date, its draw number, a ball (`no1` to
+// `no20`) or a supplementary (`supps1`, `supps2`); or nowhere.
+enum DrawSlot : uint8_t {
+  kDateSlot,
+  kDrawNoSlot,
+  kBallSlot,                    // no[0]; no[i] is kBallSlot + i
+  kSuppsSlot = kBallSlot + 20,  // supps[0]
+  kNowhere = kSuppsSlot + 2,
+};
+static_assert(std::tuple_size_v<decltype(DrawRecord::no)> == kSuppsSlot - kBallSlot);
+static_assert(std::tuple_size_v<decltype(DrawRecord::supps)> == kNowhere - kSuppsSlot);
+
+DrawSlot draw_slot(std::string_view key) {
   // "1" to "20" after the prefix: no sign, no leading zero, nothing after.
-  auto index = [&](size_t prefix, size_t count) -> int {
-    if (field.size() <= prefix || field.size() > prefix + 2) return -1;
+  auto index = [&](size_t prefix, int count) -> int {
+    if (key.size() <= prefix || key.size() > prefix + 2) return -1;
     int n = 0;
-    for (char c : field.substr(prefix)) {
+    for (char c : key.substr(prefix)) {
       if (c < '0' || c > '9' || (n == 0 && c == '0')) return -1;
       n = n * 10 + (c - '0');
     }
-    return static_cast<size_t>(n) <= count ? n - 1 : -1;
+    return n <= count ? n - 1 : -1;
   };
-  if (field.starts_with("no")) {
-    const int i = index(2, r.no.size());
-    return i >= 0 ? &r.no[static_cast<size_t>(i)] : nullptr;
-  }
-  if (is_word(field, "draw_no")) return &r.draw_no;
-  if (!field.starts_with("supps")) return nullptr;
-  const int i = index(5, r.supps.size());
-  return i >= 0 ? &r.supps[static_cast<size_t>(i)] : nullptr;
+  auto slot = [](int first, int i) { return i >= 0 ? static_cast<DrawSlot>(first + i) : kNowhere; };
+  if (key.starts_with("no")) return slot(kBallSlot, index(2, kSuppsSlot - kBallSlot));
+  if (is_word(key, "draw_no")) return kDrawNoSlot;
+  if (is_word(key, "draw_date")) return kDateSlot;
+  if (!key.starts_with("supps")) return kNowhere;
+  return slot(kSuppsSlot, index(5, kNowhere - kSuppsSlot));
+}
+
+// The number field of a record in a slot (none for the date's or for nowhere), and by its feed
+// name, for reading and for filling.
+template <class R>
+auto number_slot(R& r, DrawSlot slot) -> decltype(&r.draw_no) {
+  if (slot == kDrawNoSlot) return &r.draw_no;
+  if (slot >= kBallSlot && slot < kSuppsSlot) return &r.no[slot - kBallSlot];
+  if (slot >= kSuppsSlot && slot < kNowhere) return &r.supps[slot - kSuppsSlot];
+  return nullptr;
+}
+template <class R>
+auto number_slot(R& r, std::string_view field) -> decltype(&r.draw_no) {
+  return number_slot(r, draw_slot(field));
 }
 
 // A JSON string without escapes (as the feed's are) is read straight from the input: the
@@ -223,38 +245,11 @@ bool read_field(DrawRecord& r, std::string_view key, od::value value) {
   return ok;
 }
 
-// Where a key's value goes in a draw record: its date, its draw number, a ball (`no1` to
-// `no20`) or a supplementary (`supps1`, `supps2`); or nowhere.
-enum DrawSlot : uint8_t {
-  kDateSlot,
-  kDrawNoSlot,
-  kBallSlot,                    // no[0]; no[i] is kBallSlot + i
-  kSuppsSlot = kBallSlot + 20,  // supps[0]
-  kNowhere = kSuppsSlot + 2,
-};
-static_assert(std::tuple_size_v<decltype(DrawRecord::no)> == kSuppsSlot - kBallSlot);
-static_assert(std::tuple_size_v<decltype(DrawRecord::supps)> == kNowhere - kSuppsSlot);
-
-DrawSlot draw_slot(std::string_view key) {
-  if (is_word(key, "draw_date")) return kDateSlot;
-  DrawRecord probe;  // where number_slot points in it tells the slot
-  const NumberField* field = number_slot(probe, key);
-  if (!field) return kNowhere;
-  if (field == &probe.draw_no) return kDrawNoSlot;
-  if (field >= probe.no.data() && field < probe.no.data() + probe.no.size())
-    return static_cast<DrawSlot>(kBallSlot + (field - probe.no.data()));
-  return static_cast<DrawSlot>(kSuppsSlot + (field - probe.supps.data()));
-}
-
 void fill(DrawRecord& r, DrawSlot slot, std::string_view text) {
   if (slot == kDateSlot)
     r.draw_date = DateField(text);
-  else if (slot == kDrawNoSlot)
-    r.draw_no = NumberField::from_string(text);
-  else if (slot < kSuppsSlot)
-    r.no[slot - kBallSlot] = NumberField::from_string(text);
-  else if (slot < kNowhere)
-    r.supps[slot - kSuppsSlot] = NumberField::from_string(text);
+  else if (auto* field = number_slot(r, slot))
+    *field = NumberField::from_string(text);
 }
 
 // A draws body as the results feed sends it: an array of flat objects whose every value is a
