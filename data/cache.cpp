@@ -1,6 +1,5 @@
 #include "data/cache.hpp"
 
-#include "data/draw_readers.hpp"
 #include "engine/core/log.hpp"
 
 namespace data {
@@ -95,17 +94,14 @@ std::optional<List> load(const engine::Folders& folders, std::string_view name, 
 }
 
 // A results cache holds years of draws in the feed's own shape: it is decoded where it lies,
-// mapped from the page cache, rather than copied into fresh memory first. What the one-pass
-// reader declines (or a file that cannot be mapped) is read and decoded as any cache is, which
-// also says why it could not be.
+// mapped from the page cache, rather than copied into fresh memory first (a body the one-pass
+// reader declines goes to the general reader, which copies it once). A file that cannot be
+// mapped is read as any cache is, which also says why it could not be.
 CacheRead<DrawList> read_draws(const engine::Folders& folders, std::string_view name) {
   const engine::MappedFile mapped =
       engine::map_regular_file(folders.documents / name, kMaxCacheBytes);
-  if (mapped) {
-    if (auto list = readers::flat_draws(mapped.bytes()))
-      return {engine::FileRead::Status::ok, {}, std::move(list)};
-  }
-  return read_cache<DrawList>(folders, name, decode_draws_in_place);
+  if (!mapped) return read_cache<DrawList>(folders, name, decode_draws_in_place);
+  return {engine::FileRead::Status::ok, {}, decode_draws(mapped.bytes())};
 }
 
 }  // namespace
