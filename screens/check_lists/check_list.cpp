@@ -42,7 +42,7 @@ void CheckList::create(const engine::SceneParams& params) {
     if (family_.from_store) {
       draws_ = &(app.*game_->results_store);
     } else {
-      read_ = read_draws(*game_);
+      read_ = read_file_draws(*game_);
     }
   }
 
@@ -110,7 +110,7 @@ const data::GameEntry* CheckList::pick_game(const engine::SceneParams& params) c
   return only;
 }
 
-data::DrawList CheckList::read_draws(const data::GameEntry& game) const {
+data::DrawList CheckList::read_file_draws(const data::GameEntry& game) const {
   const std::optional<std::string> bytes =
       app::jsonFile(game.results_cache, engine::rt().folders().documents);
   if (!bytes) {

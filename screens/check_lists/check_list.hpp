@@ -57,7 +57,8 @@ class CheckList : public engine::Scene {
 
  private:
   const data::GameEntry* pick_game(const engine::SceneParams& params) const;
-  data::DrawList read_draws(const data::GameEntry& game) const;
+  // A lotto list's draws, from its game's cache file; none (logged) when it holds none.
+  data::DrawList read_file_draws(const data::GameEntry& game) const;
   void build_row(engine::TableRow& row);
 
   const ListFamily& family_;
