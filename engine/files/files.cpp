@@ -187,40 +187,84 @@ constexpr std::string_view kTemporaryTail = "XXXXXX";  // what mkstemp fills in
 
 }  // namespace
 
-FileReplacement FileReplacement::write(const fs::path& file, std::string_view bytes) {
+FileReplacement FileReplacement::begin(const fs::path& file) {
   FileReplacement r;
   r.file_ = file;
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   std::string temp =
       (folder / ("." + file.filename().string() + "." + std::string(kTemporaryTail))).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
+  r.fd_ = ::mkstemp(temp.data());
+  if (r.fd_ < 0)
     r.failure_ = "cannot make a temporary file: " + errno_text(errno);
-    return r;
-  }
-  if (!write_all(fd, bytes))
-    r.failure_ = "cannot write: " + errno_text(errno);
-  else if (::fsync(fd) != 0)
-    r.failure_ = "cannot flush to disk: " + errno_text(errno);
-  if (::close(fd) != 0 && r.failure_.empty()) r.failure_ = "cannot write: " + errno_text(errno);
-  if (r.failure_.empty())
-    r.temporary_ = std::move(temp);
   else
-    ::unlink(temp.c_str());
+    r.temporary_ = std::move(temp);
+  return r;
+}
+
+FileReplacement FileReplacement::write(const fs::path& file, std::string_view bytes) {
+  FileReplacement r = begin(file);
+  r.append(bytes);
+  r.finish();
   return r;
 }
 
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
     : file_(std::move(other.file_)),
       temporary_(std::exchange(other.temporary_, {})),
+      fd_(std::exchange(other.fd_, -1)),
+      size_(other.size_),
+      sent_(other.sent_),
       failure_(std::move(other.failure_)) {}
 
 FileReplacement::~FileReplacement() {
+  if (fd_ >= 0) ::close(fd_);
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
+void FileReplacement::fail(std::string why) {
+  if (failure_.empty()) failure_ = std::move(why);
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (!temporary_.empty()) ::unlink(std::exchange(temporary_, {}).c_str());
+}
+
+namespace {
+// How much is gathered in the page cache before the disk is set to writing it.
+constexpr size_t kWriteBackStep = 256u << 10;
+}  // namespace
+
+bool FileReplacement::append(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  if (!write_all(fd_, bytes)) {
+    fail("cannot write: " + errno_text(errno));
+    return false;
+  }
+  size_ += bytes.size();
+#ifdef __linux__
+  if (size_ - sent_ >= kWriteBackStep) {
+    // Only starts the writing: it goes on while more arrives, and finish() waits for it.
+    ::sync_file_range(fd_, static_cast<off_t>(sent_), static_cast<off_t>(size_ - sent_),
+                      SYNC_FILE_RANGE_WRITE);
+    sent_ = size_;
+  }
+#endif
+  return true;
+}
+
+bool FileReplacement::finish() {
+  if (fd_ < 0) return failure_.empty();
+  if (::fsync(fd_) != 0) {
+    fail("cannot flush to disk: " + errno_text(errno));
+    return false;
+  }
+  if (::close(std::exchange(fd_, -1)) != 0) {
+    fail("cannot write: " + errno_text(errno));
+    return false;
+  }
+  return true;
+}
+
 FileResult FileReplacement::commit() {
-  if (temporary_.empty())
+  if (temporary_.empty() || !finish())
     return FileResult::failed(failure_.empty() ? "already committed" : failure_);
   const std::string temp = std::exchange(temporary_, {});
   if (::rename(temp.c_str(), file_.c_str()) != 0) {

@@ -91,25 +91,39 @@ class MappedFile {
 // fsynced, renamed over the old one, then the folder fsynced. A crash leaves the old or the
 // new file, whole (and perhaps the temporary file: see remove_stale_temporaries).
 FileResult replace_file_atomically(const std::filesystem::path& file, std::string_view bytes);
-// replace_file_atomically in two steps, so that the bytes can be written while the caller is
-// still checking them: write() makes the temporary file and flushes it; commit() renames it
-// into place and syncs the folder. A replacement dropped without commit() removes its
-// temporary file, and the file is left as it was.
+// replace_file_atomically in steps, so that the bytes can be written as they arrive and while
+// the caller is still checking them: begin() makes the temporary file, append() adds to it,
+// finish() flushes it; commit() renames it into place and syncs the folder. A replacement
+// dropped without commit() removes its temporary file, and the file is left as it was.
 class FileReplacement {
  public:
+  static FileReplacement begin(const std::filesystem::path& file);
+  // begin(), append() and finish() at once.
   static FileReplacement write(const std::filesystem::path& file, std::string_view bytes);
   FileReplacement(FileReplacement&& other) noexcept;
   FileReplacement& operator=(FileReplacement&&) = delete;
   FileReplacement(const FileReplacement&) = delete;
   ~FileReplacement();
-  // Once: what replace_file_atomically would have said.
+  // Adds bytes at the end; false once anything has failed (then nothing more is written).
+  // Every few hundred KiB the disk is set to writing what has come so far, so that finish()
+  // is left with little to flush.
+  bool append(std::string_view bytes);
+  // How many bytes have been appended.
+  size_t size() const { return size_; }
+  // Flushes the file to disk and closes it (once); false when anything has failed.
+  bool finish();
+  // Once, finishing first if need be: what replace_file_atomically would have said.
   FileResult commit();
 
  private:
   FileReplacement() = default;
+  void fail(std::string why);
   std::filesystem::path file_;
-  std::string temporary_;  // empty once committed or when it could not be made
-  std::string failure_;    // why the temporary file could not be written
+  std::string temporary_;  // empty once committed or given up
+  int fd_ = -1;            // open until finished
+  size_t size_ = 0;
+  size_t sent_ = 0;      // bytes the disk has been set to writing
+  std::string failure_;  // why the temporary file could not be written
 };
 
 // Whether `entry` is a name replace_file_atomically gives its temporary file for `name`.

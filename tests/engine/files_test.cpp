@@ -132,6 +132,36 @@ TEST_F(FilesTest, AReplacementWrittenAheadTakesEffectOnlyWhenCommitted) {
   EXPECT_EQ(no_folder.reason(), "cannot make a temporary file: No such file or directory");
 }
 
+// Written as it arrives, over several write-back steps: the file holds every piece in order
+// once committed, nothing is in place before, and one given up halfway leaves nothing behind.
+TEST_F(FilesTest, AReplacementWrittenPieceByPieceHoldsEveryPieceInOrder) {
+  const fs::path file = dir_ / "cache.json";
+  ASSERT_TRUE(engine::replace_file_atomically(file, "old"));
+  std::string whole;
+  for (size_t i = 0; whole.size() < (700u << 10); ++i) whole += std::to_string(i) + ",";
+  {
+    auto halfway = engine::FileReplacement::begin(file);
+    EXPECT_TRUE(halfway.append(std::string_view(whole).substr(0, 300000)));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+  auto r = engine::FileReplacement::begin(file);
+  for (size_t at = 0; at < whole.size(); at += 4093) {
+    ASSERT_TRUE(r.append(std::string_view(whole).substr(at, 4093)));
+    EXPECT_EQ(r.size(), std::min(whole.size(), at + 4093));
+  }
+  EXPECT_EQ(engine::read_file(file), "old");
+  EXPECT_TRUE(r.finish());
+  EXPECT_TRUE(r.commit());
+  EXPECT_EQ(engine::read_file(file), whole);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+  auto nowhere = engine::FileReplacement::begin(dir_ / "missing" / "x.json");
+  EXPECT_FALSE(nowhere.append("new"));
+  EXPECT_FALSE(nowhere.finish());
+  EXPECT_EQ(nowhere.commit().reason(), "cannot make a temporary file: No such file or directory");
+}
+
 TEST_F(FilesTest, ReadsTellWhyThereAreNoBytesAndNeitherReadsNorMapsBlock) {
   using Status = engine::FileRead::Status;
   std::ofstream(dir_ / "small") << "12345";
