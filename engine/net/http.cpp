@@ -25,10 +25,12 @@ struct HttpClient::Impl {
     Completion completion;
     Guard owner;
     WorkerStep on_worker;
+    PieceStep on_piece;
     CURL* easy = nullptr;
     const CurlLibrary* curl = nullptr;
     std::string body;
     bool too_big = false;
+    bool pieces_wanted = false;  // the body is a success's, and on_piece takes its pieces
     size_t max_body = 0;
     size_t spare = 0;
     char error_buffer[CURL_ERROR_SIZE] = {};
@@ -77,8 +79,13 @@ struct HttpClient::Impl {
               CURLE_OK &&
           length > 0 && static_cast<size_t>(length) <= request->max_body)
         request->body.reserve(static_cast<size_t>(length) + request->spare);
+      long status = 0;
+      request->curl->easy_getinfo(request->easy, CURLINFO_RESPONSE_CODE, &status);
+      request->pieces_wanted = request->on_piece && status >= 200 && status <= 299;
     }
     request->body.append(data, bytes);
+    if (request->pieces_wanted && request->owner.alive())
+      request->on_piece(std::string_view(data, bytes));
     return bytes;
   }
 
@@ -228,6 +235,9 @@ struct HttpClient::Impl {
       // nobody is left to take it.
       if (!done.response.error && request->on_worker && done.owner.alive())
         done.response.prepared = request->on_worker(done.response);
+      // The steps go before the completion is queued: what they held (a file half written
+      // for a transfer that failed) is let go of by the time it runs.
+      request.reset();
       post(std::move(done));
     }
   }
@@ -268,12 +278,14 @@ void HttpClient::open() {
   impl_->open();
 }
 
-void HttpClient::get(std::string url, Completion completion, Guard owner, WorkerStep on_worker) {
+void HttpClient::get(std::string url, Completion completion, Guard owner, WorkerStep on_worker,
+                     PieceStep on_piece) {
   auto request = std::make_unique<Impl::Request>();
   request->url = std::move(url);
   request->completion = std::move(completion);
   request->owner = resolve_owner(std::move(owner));
   request->on_worker = std::move(on_worker);
+  request->on_piece = std::move(on_piece);
   {
     std::lock_guard lock(impl_->mutex);
     impl_->queued.push_back(std::move(request));

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/lifetime.hpp"
 
@@ -52,6 +53,12 @@ class HttpClient {
   // main thread (decoding it, saving it). What it returns reaches the completion as
   // `prepared`. It sees only the response and what it captured, never the main thread's state.
   using WorkerStep = std::function<std::shared_ptr<void>(const HttpResponse&)>;
+  // Runs on the worker thread with each piece of a body as it arrives, in order, while the
+  // response's status is a success (2xx) and the request's owner lasts: work that can start
+  // before the last byte (writing the body to a file). The body is gathered all the same. A
+  // transfer that fails after some pieces gets no worker step: what the pieces were given to
+  // must be undone when the request's steps are dropped.
+  using PieceStep = std::function<void(std::string_view piece)>;
   explicit HttpClient(HttpSettings settings = {});
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
@@ -60,7 +67,8 @@ class HttpClient {
   // Starts the worker of a client made `held`; nothing otherwise.
   void open();
 
-  void get(std::string url, Completion completion, Guard owner = {}, WorkerStep on_worker = {});
+  void get(std::string url, Completion completion, Guard owner = {}, WorkerStep on_worker = {},
+           PieceStep on_piece = {});
   // Runs the completions of finished requests; returns how many ran.
   size_t deliver_completions();
   // Requests issued whose completion has not been delivered yet.

@@ -54,6 +54,15 @@ class LocalServer {
         return true;
       });
     });
+    // Half of what its length says, then the connection closes.
+    server_.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(
+          200000, "text/plain", [](size_t offset, size_t length, httplib::DataSink& sink) {
+            if (offset >= 100000) return false;
+            const std::string piece(std::min<size_t>(length, 100000 - offset), 'z');
+            return sink.write(piece.data(), piece.size());
+          });
+    });
     server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
       std::this_thread::sleep_for(3s);
       res.set_content("late", "text/plain");
@@ -365,6 +374,61 @@ TEST(HttpClient, WorkerStepsRunOffTheCallersThreadForAnswersStillWanted) {
   EXPECT_EQ(prepared, (std::vector<std::string>{"-", "seen [{\"a\":1}] 200", "seen not here 404"}));
   EXPECT_EQ(steps, 2);
   EXPECT_FALSE(on_caller);
+}
+
+// A piece step sees a successful body as it arrives, all of it before the worker step, and
+// nothing of a failure status's body. A transfer cut off halfway gets no worker step, and its
+// steps, with what they hold, are let go of before its completion runs.
+TEST(HttpClient, PieceStepsSeeSuccessfulBodiesAsTheyArrive) {
+  LocalServer server;
+  HttpClient client(trusting_test_ca());
+  struct Case {
+    std::string path;
+    bool error;
+    size_t piece_bytes;
+  };
+  for (const Case& c : {Case{"/big-chunked?n=300000", false, 300000}, Case{"/missing", false, 0},
+                        Case{"/cut", true, 100000}}) {
+    SCOPED_TRACE(c.path);
+    auto held = std::make_shared<std::string>();  // what the steps hold
+    const std::weak_ptr<std::string> watched = held;
+    std::atomic<size_t> piece_bytes{0};
+    std::atomic<int> pieces{0};
+    std::optional<std::string> seen_by_step;
+    std::optional<HttpResponse> got;
+    bool held_at_completion = true;
+    client.get(
+        server.url(c.path),
+        [&](const HttpResponse& r) {
+          got = r;
+          held_at_completion = !watched.expired();
+        },
+        {},
+        [held, &seen_by_step](const HttpResponse&) -> std::shared_ptr<void> {
+          seen_by_step = *held;
+          return nullptr;
+        },
+        [held, &piece_bytes, &pieces](std::string_view piece) {
+          held->append(piece);
+          piece_bytes += piece.size();
+          ++pieces;
+        });
+    held.reset();
+    drain(client);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->error, c.error);
+    EXPECT_EQ(piece_bytes, c.piece_bytes);
+    EXPECT_FALSE(held_at_completion);
+    if (c.error) {
+      EXPECT_FALSE(seen_by_step);
+    } else {
+      ASSERT_TRUE(seen_by_step);
+      EXPECT_EQ(*seen_by_step, c.piece_bytes > 0 ? got->body : "");
+    }
+    if (c.piece_bytes > 0) {
+      EXPECT_GT(pieces, 1);
+    }
+  }
 }
 
 // A held client starts nothing (nor loads libcurl) until it is opened; what was asked for
