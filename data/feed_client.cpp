@@ -3,6 +3,7 @@
 #include <cassert>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "data/catalogue.hpp"
 #include "engine/core/log.hpp"
@@ -61,42 +62,64 @@ struct SavedAnswer {
   std::optional<engine::FileResult> written;
 };
 
+// What runs on the HTTP worker for an answer.
+struct WorkerSteps {
+  engine::HttpClient::WorkerStep on_whole;
+  engine::HttpClient::PieceStep on_piece;
+};
+
 // Decoding a megabyte of draws and writing it to disk are no work for the main thread: the
-// worker does both, the writing (to a temporary file, flushed) beside the decoding, and puts
-// the file in place only for an answer that decodes. The body is decoded where it lies (the
-// HTTP client leaves room past its end). The completion only puts the list in its store.
+// worker does both. The body goes to a temporary file as it arrives, so that once its last
+// byte is in, the disk has little left to write; the flushing then runs beside the decoding,
+// and the file is put in place only for an answer that decodes. The body is decoded where it
+// lies (the HTTP client leaves room past its end). The completion only puts the list in its
+// store.
 template <class List>
-engine::HttpClient::WorkerStep save_on_worker(std::filesystem::path cache,
-                                              std::optional<List> (*decode)(const std::string&)) {
-  return
-      [cache = std::move(cache), decode](const engine::HttpResponse& r) -> std::shared_ptr<void> {
-        auto answer = std::make_shared<SavedAnswer<List>>();
-        if (r.status < 200 || r.status > 299) return answer;
-        std::optional<engine::FileReplacement> written;
-        std::thread writer;
-        try {
-          writer = engine::start_beside([&written, &cache, &r] {
-            written.emplace(engine::FileReplacement::write(cache, r.body));
-          });
-        } catch (const std::system_error&) {
-          // No thread to be had: the file is written after the decoding instead.
-        }
-        // Waited for however the decoding ends.
-        struct Join {
-          std::thread& thread;
-          ~Join() {
-            if (thread.joinable()) thread.join();
-          }
-        } join{writer};
-        answer->list = decode(r.body);
-        if (!writer.joinable()) {
-          if (answer->list) answer->written = engine::replace_file_atomically(cache, r.body);
-          return answer;
-        }
-        writer.join();
-        if (answer->list) answer->written = written->commit();
-        return answer;
-      };
+WorkerSteps save_on_worker(std::filesystem::path cache,
+                           std::optional<List> (*decode)(const std::string&)) {
+  // Dropped with the request's steps: a transfer cut off halfway leaves no file behind.
+  auto spool = std::make_shared<std::optional<engine::FileReplacement>>();
+  WorkerSteps steps;
+  steps.on_piece = [spool, cache](std::string_view piece) {
+    if (!*spool) spool->emplace(engine::FileReplacement::begin(cache));
+    (*spool)->append(piece);
+  };
+  steps.on_whole = [spool, cache = std::move(cache),
+                    decode](const engine::HttpResponse& r) -> std::shared_ptr<void> {
+    auto answer = std::make_shared<SavedAnswer<List>>();
+    if (r.status < 200 || r.status > 299) return answer;
+    std::optional<engine::FileReplacement> file = std::exchange(*spool, std::nullopt);
+    // Written again from the body when the pieces could not all be written (or there were
+    // none).
+    const bool spooled = file && file->size() == r.body.size();
+    auto flush = [&file, &cache, &r, spooled] {
+      if (spooled)
+        file->finish();
+      else
+        file.emplace(engine::FileReplacement::write(cache, r.body));
+    };
+    std::thread flusher;
+    try {
+      flusher = engine::start_beside(flush);
+    } catch (const std::system_error&) {
+      // No thread to be had: the file is flushed after the decoding instead.
+    }
+    // Waited for however the decoding ends.
+    struct Join {
+      std::thread& thread;
+      ~Join() {
+        if (thread.joinable()) thread.join();
+      }
+    } join{flusher};
+    answer->list = decode(r.body);
+    if (flusher.joinable())
+      flusher.join();
+    else if (answer->list)
+      flush();
+    if (answer->list) answer->written = file->commit();
+    return answer;
+  };
+  return steps;
 }
 
 }  // namespace
@@ -105,17 +128,16 @@ void FeedClient::request(Feed feed, int draw_type, std::string path) {
   if (observer_) observer_(path);
   std::string url = base_ + path;
   const GameEntry& entry = *game(draw_type);
-  engine::HttpClient::WorkerStep on_worker;
+  WorkerSteps steps;
   switch (feed) {
     case Feed::results:
-      on_worker = save_on_worker<DrawList>(documents_ / entry.results_cache, decode_draws_in_place);
+      steps = save_on_worker<DrawList>(documents_ / entry.results_cache, decode_draws_in_place);
       break;
     case Feed::prizes:
-      on_worker = save_on_worker<PrizeList>(documents_ / entry.prize_cache, decode_prizes_in_place);
+      steps = save_on_worker<PrizeList>(documents_ / entry.prize_cache, decode_prizes_in_place);
       break;
     case Feed::hot:
-      on_worker =
-          save_on_worker<HotList>(documents_ / entry.hot_cache, decode_hot_numbers_in_place);
+      steps = save_on_worker<HotList>(documents_ / entry.hot_cache, decode_hot_numbers_in_place);
       break;
   }
   http_.get(
@@ -123,7 +145,7 @@ void FeedClient::request(Feed feed, int draw_type, std::string path) {
       [this, feed, draw_type, path = std::move(path)](const engine::HttpResponse& response) {
         complete(feed, draw_type, path, response);
       },
-      engine::Guard(life_), std::move(on_worker));
+      engine::Guard(life_), std::move(steps.on_whole), std::move(steps.on_piece));
 }
 
 namespace {

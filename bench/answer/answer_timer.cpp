@@ -2,9 +2,10 @@
 // asks for everything at start-up, and the Powerball answer (about a megabyte, served late by
 // the local results server so that it arrives alone) is timed from its last byte (when the
 // HTTP worker saw the transfer end) to the cache file's rename, and by how long the main
-// thread spends on it. The worker decodes the answer and writes the file, then queues the
-// completion; the rename is taken as the moment the completion is ready for the main thread
-// (an upper bound: it follows the rename at once). Prints one line:
+// thread spends on it. The worker writes the body to a temporary file as it arrives, then
+// decodes it and puts the file in place, then queues the completion; the rename is taken as
+// the moment the completion is ready for the main thread (an upper bound: only the flush of
+// the folder comes between them). Prints one line:
 //
 //   answer_bytes=N draws=N arrival_to_rename_ms=X main_thread_ms=Y
 //

@@ -101,6 +101,14 @@ std::vector<Feed> all_feeds() {
   return feeds;
 }
 
+std::vector<std::string> listing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 size_t count_lines(std::string_view line) {
   auto lines = engine::log_lines();
   return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
@@ -266,6 +274,7 @@ TEST_F(FeedTest, EachBadAnswerLeavesStoresAndCachesAsTheyWere) {
       {"status 404 with a JSON array", {"--status", "*", "404"}, ""},
       {"garbage bytes", {"--garbage", "*"}, ""},
       {"dropped connection", {"--drop", "*"}, ""},
+      {"body cut off halfway", {"--cut", "*"}, ""},
       {"body over the cap", {}, "", C::trusted, 100},
       {"certificate for another host", {}, "", C::other_host},
       {"certificate from an unknown CA", {}, "", C::unknown_ca},
@@ -283,11 +292,13 @@ TEST_F(FeedTest, EachBadAnswerLeavesStoresAndCachesAsTheyWere) {
     settings.max_body_bytes = c.max_body;
     connect(server.base_url(), settings);
     const auto before = snapshot();
+    const auto files_before = listing(documents.path());
     feed->init_data();
     settle();
     EXPECT_EQ(count_lines("Network error!"), 13u);
     EXPECT_EQ(engine::log_lines().size(), 26u);
     EXPECT_TRUE(snapshot() == before);
+    EXPECT_EQ(listing(documents.path()), files_before);  // no temporary file left behind
     feed.reset();
     http.reset();
   }

@@ -15,6 +15,7 @@
 //   --delay TARGET MS    wait MS milliseconds before answering
 //   --drip TARGET MS     send the body a few bytes at a time, MS milliseconds apart
 //   --drop TARGET        send the headers, then close the connection without the body
+//   --cut TARGET         send the headers and half the body, then close the connection
 #include <httplib.h>
 #include <signal.h>
 #include <unistd.h>
@@ -39,7 +40,7 @@ struct Fault {
   std::string target;
   std::optional<int> status;
   std::optional<std::string> body_file;
-  bool empty = false, garbage = false, drop = false;
+  bool empty = false, garbage = false, drop = false, cut = false;
   int delay_ms = 0, drip_ms = 0;
 };
 
@@ -98,6 +99,7 @@ Fault fault_for(const Config& config, const std::string& target, const std::stri
     merged.empty |= f.empty;
     merged.garbage |= f.garbage;
     merged.drop |= f.drop;
+    merged.cut |= f.cut;
     if (f.delay_ms) merged.delay_ms = f.delay_ms;
     if (f.drip_ms) merged.drip_ms = f.drip_ms;
   }
@@ -135,6 +137,14 @@ void handle(const Config& config, const httplib::Request& req, httplib::Response
   if (fault.drop) {
     res.set_content_provider(body->size(), type,
                              [](size_t, size_t, httplib::DataSink&) { return false; });
+  } else if (fault.cut) {
+    auto shared = std::make_shared<std::string>(std::move(*body));
+    res.set_content_provider(
+        shared->size(), type, [shared](size_t offset, size_t length, httplib::DataSink& sink) {
+          const size_t half = shared->size() / 2;
+          if (offset >= half) return false;
+          return sink.write(shared->data() + offset, std::min(length, half - offset));
+        });
   } else if (fault.drip_ms) {
     auto shared = std::make_shared<std::string>(std::move(*body));
     const int ms = fault.drip_ms;
@@ -152,7 +162,7 @@ void handle(const Config& config, const httplib::Request& req, httplib::Response
 int usage() {
   std::cerr << "usage: lumbora-results-server --cert FILE --key FILE [--data DIR] [--host H] "
                "[--port N] [--status T N] [--body T FILE] [--empty T] [--garbage T] "
-               "[--delay T MS] [--drip T MS] [--drop T]\n";
+               "[--delay T MS] [--drip T MS] [--drop T] [--cut T]\n";
   return 2;
 }
 
@@ -174,12 +184,14 @@ std::optional<Config> parse(int argc, char** argv) {
       c.port = std::atoi(a[++i].c_str());
     else if (flag == "--exit-with-stdin")
       c.exit_with_stdin = true;
-    else if ((flag == "--empty" || flag == "--garbage" || flag == "--drop") && more(1)) {
+    else if ((flag == "--empty" || flag == "--garbage" || flag == "--drop" || flag == "--cut") &&
+             more(1)) {
       Fault f;
       f.target = a[++i];
       f.empty = flag == "--empty";
       f.garbage = flag == "--garbage";
       f.drop = flag == "--drop";
+      f.cut = flag == "--cut";
       c.faults.push_back(f);
     } else if ((flag == "--status" || flag == "--body" || flag == "--delay" || flag == "--drip") &&
                more(2)) {
