@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,26 @@ inline constexpr size_t kDecodePadding = 64;
 [[nodiscard]] std::optional<DrawList> decode_draws_in_place(const std::string& body);
 [[nodiscard]] std::optional<PrizeList> decode_prizes_in_place(const std::string& body);
 [[nodiscard]] std::optional<HotList> decode_hot_numbers_in_place(const std::string& body);
+
+class FlatDraws;
+
+// A draws answer decoded as it arrives, so that little is left to read once its last byte is
+// in. finish() gives what decode_draws_in_place gives for the whole body; a body the one-pass
+// reader declines on the way is read whole by the general reader then.
+class IncomingDraws {
+ public:
+  IncomingDraws();
+  ~IncomingDraws();
+  IncomingDraws(const IncomingDraws&) = delete;
+  IncomingDraws& operator=(const IncomingDraws&) = delete;
+  // The body so far, from its first byte (it may lie elsewhere from one call to the next), and
+  // the length it is to have when that is known: reads the records that have come whole.
+  void more(std::string_view so_far, size_t expected = 0);
+  [[nodiscard]] std::optional<DrawList> finish(const std::string& body);
+
+ private:
+  std::unique_ptr<FlatDraws> flat_;
+};
 
 // The decoders of each thread keep the buffers of the largest body they have decoded, for the
 // next one: several bytes for each byte of that body. This gives back the calling thread's;

@@ -269,14 +269,11 @@ TEST(Decode, DamagedBodiesAreRefusedOrValid) {
   EXPECT_GT(accepted, 0);  // some edits keep the body valid (inside strings, digits)
 }
 
-// The feed's own shape is read in one pass; everything else goes to the parser's walk. Where
-// the one-pass reader reads a body, it must make the very records the walk makes of it, and
-// where it declines, decode_draws gives what the walk gives.
-TEST(DrawReaders, TheOnePassReaderReadsTheFeedsShapeAsTheParserWouldAndDeclinesTheRest) {
-  using data::readers::flat_draws;
-  using data::readers::general_draws;
-  using namespace std::literals;
-  const std::string_view read[] = {
+using namespace std::literals;
+
+// Bodies of the feed's own shape, each made to show one thing about reading it.
+std::vector<std::string> flat_bodies() {
+  std::vector<std::string> bodies = {
       R"([{"draw_no":"1140","draw_date":"2018-03-22","no1":"12","no6":"33","supps1":"10"}])",
       "[\r\n{\"draw_no\" : \"622254\" ,\t\"draw_date\":\"2018-03-24 "
       "23:57\",\"no20\":\"80\"}\r\n]\n",
@@ -300,9 +297,34 @@ TEST(DrawReaders, TheOnePassReaderReadsTheFeedsShapeAsTheParserWouldAndDeclinesT
     many += "}";
   }
   many += "]";
-  std::vector<std::string_view> readable(std::begin(read), std::end(read));
-  readable.push_back(many);
-  for (std::string_view body : readable) {
+  bodies.push_back(many);
+  return bodies;
+}
+
+// Bodies the one-pass reader leaves to the parser's walk.
+const std::string_view kDeclinedBodies[] = {
+    // Valid, but beyond the feed's shape: the walk reads them.
+    R"([{"draw_no":1140,"no1":"3"}])", R"([{"draw_no":"1140","supps1":null}])",
+    R"([{"draw_no":"1140","x":{"y":"1"}}])", R"([{"draw_no":"1140","x":["1"]}])",
+    R"([{"draw_no":"11\u0034\u0030"}])", R"([{"draw\u005fno":"1140"}])",
+    "\xef\xbb\xbf[{\"no1\":\"1\"}]",  // a byte-order mark first
+    // Not draws bodies at all: nothing either way.
+    "[]", "[{}]", R"([{"draw_no":"1"},{}])", R"([{"x":"1"}])", R"([{"no1":"1"},])",
+    R"([{"no1":"1",}])", R"([{"no1":"1"} {"no1":"2"}])", R"([{"no1" "1"}])", R"([{"no1":"1"}] [])",
+    "[{\"no1\":\"1\"}]\0"sv, R"([{"no1":"1"})", R"([{"no1":"1)",
+    "[{\"no1\":\"1\t\"}]",    // a control character in a string
+    "[{\"no1\":\"1\xff\"}]",  // not UTF-8
+    "[{\"no1\":\"1\"}]\x0b",  // not JSON white space
+};
+
+// The feed's own shape is read in one pass; everything else goes to the parser's walk. Where
+// the one-pass reader reads a body, it must make the very records the walk makes of it, and
+// where it declines, decode_draws gives what the walk gives.
+TEST(DrawReaders, TheOnePassReaderReadsTheFeedsShapeAsTheParserWouldAndDeclinesTheRest) {
+  using data::readers::flat_draws;
+  using data::readers::general_draws;
+  const std::vector<std::string> read = flat_bodies();
+  for (std::string_view body : read) {
     SCOPED_TRACE(std::string(body));
     const auto flat = flat_draws(body);
     const auto general = general_draws(body);
@@ -314,21 +336,7 @@ TEST(DrawReaders, TheOnePassReaderReadsTheFeedsShapeAsTheParserWouldAndDeclinesT
   EXPECT_EQ((*pair)[0].draw_no->text, "2");
   EXPECT_TRUE((*pair)[0].no[0]->equals(6));
 
-  const std::string_view declined[] = {
-      // Valid, but beyond the feed's shape: the walk reads them.
-      R"([{"draw_no":1140,"no1":"3"}])", R"([{"draw_no":"1140","supps1":null}])",
-      R"([{"draw_no":"1140","x":{"y":"1"}}])", R"([{"draw_no":"1140","x":["1"]}])",
-      R"([{"draw_no":"11\u0034\u0030"}])", R"([{"draw\u005fno":"1140"}])",
-      "\xef\xbb\xbf[{\"no1\":\"1\"}]",  // a byte-order mark first
-      // Not draws bodies at all: nothing either way.
-      "[]", "[{}]", R"([{"draw_no":"1"},{}])", R"([{"x":"1"}])", R"([{"no1":"1"},])",
-      R"([{"no1":"1",}])", R"([{"no1":"1"} {"no1":"2"}])", R"([{"no1" "1"}])",
-      R"([{"no1":"1"}] [])", "[{\"no1\":\"1\"}]\0"sv, R"([{"no1":"1"})", R"([{"no1":"1)",
-      "[{\"no1\":\"1\t\"}]",    // a control character in a string
-      "[{\"no1\":\"1\xff\"}]",  // not UTF-8
-      "[{\"no1\":\"1\"}]\x0b",  // not JSON white space
-  };
-  for (std::string_view body : declined) {
+  for (std::string_view body : kDeclinedBodies) {
     SCOPED_TRACE(std::string(body));
     EXPECT_FALSE(flat_draws(body));
     const auto general = general_draws(body);
@@ -338,7 +346,7 @@ TEST(DrawReaders, TheOnePassReaderReadsTheFeedsShapeAsTheParserWouldAndDeclinesT
       EXPECT_EQ(*decoded, *general);
     }
   }
-  EXPECT_TRUE(decode_draws(declined[0]));  // the walk still reads what is declined here
+  EXPECT_TRUE(decode_draws(kDeclinedBodies[0]));  // the walk still reads what is declined here
 
   // Damaged feed bodies: whatever the one-pass reader still reads, the walk reads the same.
   const std::string feed(read[0]);
@@ -354,6 +362,45 @@ TEST(DrawReaders, TheOnePassReaderReadsTheFeedsShapeAsTheParserWouldAndDeclinesT
     ASSERT_EQ(*flat, *general) << body;
   }
   EXPECT_GT(read_after_damage, 0);
+}
+
+// An answer read as it arrives gives what the whole body gives: in pieces of any size, each
+// time in a string of its own (the body may move as it grows), its length known or not, and
+// for bodies that the one-pass reader declines on the way.
+TEST(DrawReaders, ABodyReadAsItArrivesGivesWhatTheWholeBodyGives) {
+  std::vector<std::string> bodies = flat_bodies();
+  bodies.insert(bodies.end(), std::begin(kDeclinedBodies), std::end(kDeclinedBodies));
+  // A longer feed body, whose list is made while it arrives.
+  std::string feed = "[";
+  for (int i = 0; i < 3000; ++i)
+    feed += (i ? ",\n" : "\n") + R"({"draw_no":")"s + std::to_string(9000 - i * 3) +
+            R"(","draw_date":"2018-03-22","no1":")" + std::to_string(i % 45) +
+            (i % 7 ? R"(","no2":"11","supps1":"4"})" : R"("})");
+  feed += "\n]";
+  bodies.push_back(feed);
+  bodies.push_back(feed.substr(0, feed.size() / 2));  // cut off halfway
+  for (const std::string& body : bodies) {
+    SCOPED_TRACE(body.substr(0, 200));
+    const auto whole = data::decode_draws(body);
+    for (size_t piece : {1, 2, 3, 7, 64, 4096}) {
+      // Every byte by itself in the short bodies; the long one in larger pieces.
+      if ((piece < 64 && body.size() > 4096) || (piece > body.size() && piece != 1)) continue;
+      for (bool length_known : {false, true}) {
+        SCOPED_TRACE(std::to_string(piece) + (length_known ? " known" : " unknown"));
+        data::IncomingDraws incoming;
+        for (size_t at = piece; at < body.size(); at += piece)
+          incoming.more(std::string(body, 0, at), length_known ? body.size() : 0);
+        std::string arrived = body;
+        arrived.reserve(body.size() + data::kDecodePadding);
+        const auto read = incoming.finish(arrived);
+        ASSERT_EQ(read.has_value(), whole.has_value());
+        if (read) {
+          EXPECT_EQ(*read, *whole);
+          EXPECT_LE(read->capacity(), read->size() + read->size() / 4);
+        }
+      }
+    }
+  }
 }
 
 // A results cache is read from its mapped pages, with nothing to spare past its last byte:
