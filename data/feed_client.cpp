@@ -1,13 +1,10 @@
 #include "data/feed_client.hpp"
 
 #include <cassert>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "data/catalogue.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/threads.hpp"
 #include "engine/files/files.hpp"
 
 namespace data {
@@ -65,58 +62,50 @@ struct SavedAnswer {
 // What runs on the HTTP worker for an answer.
 struct WorkerSteps {
   engine::HttpClient::WorkerStep on_whole;
-  engine::HttpClient::PieceStep on_piece;
+  engine::HttpClient::ArrivalStep on_arrival;
+};
+
+// Prizes and hot numbers come a few kilobytes at a time: decoded once they are whole.
+template <class List, std::optional<List> (*decode)(const std::string&)>
+struct WholeAnswer {
+  void more(std::string_view, size_t) {}
+  std::optional<List> finish(const std::string& body) { return decode(body); }
 };
 
 // Decoding a megabyte of draws and writing it to disk are no work for the main thread: the
-// worker does both. The body goes to a temporary file as it arrives, so that once its last
-// byte is in, the disk has little left to write; the flushing then runs beside the decoding,
-// and the file is put in place only for an answer that decodes. The body is decoded where it
-// lies (the HTTP client leaves room past its end). The completion only puts the list in its
-// store.
-template <class List>
-WorkerSteps save_on_worker(std::filesystem::path cache,
-                           std::optional<List> (*decode)(const std::string&)) {
-  // Dropped with the request's steps: a transfer cut off halfway leaves no file behind.
-  auto spool = std::make_shared<std::optional<engine::FileReplacement>>();
-  WorkerSteps steps;
-  steps.on_piece = [spool, cache](std::string_view piece) {
-    if (!*spool) spool->emplace(engine::FileReplacement::begin(cache));
-    (*spool)->append(piece);
+// worker does both, as the answer arrives. Its bytes go to a temporary file as they come, and
+// the records that have come whole are decoded (`Reader`: more() as it grows, finish() once it
+// is whole). Once the last byte is in, what is left is the last records, and the tail of the
+// file to flush; the file is put in place only for an answer that decodes. The completion only
+// puts the list in its store.
+template <class List, class Reader>
+WorkerSteps save_on_worker(std::filesystem::path cache) {
+  struct Arriving {
+    Reader reader;
+    std::optional<engine::FileReplacement> file;
   };
-  steps.on_whole = [spool, cache = std::move(cache),
-                    decode](const engine::HttpResponse& r) -> std::shared_ptr<void> {
+  // Dropped with the request's steps: a transfer cut off halfway leaves no file behind.
+  auto arriving = std::make_shared<Arriving>();
+  WorkerSteps steps;
+  steps.on_arrival = [arriving, cache](std::string_view so_far, size_t announced) {
+    Arriving& a = *arriving;
+    if (!a.file) a.file.emplace(engine::FileReplacement::begin(cache));
+    a.file->append(so_far.substr(a.file->size()));
+    a.reader.more(so_far, announced);
+  };
+  steps.on_whole =
+      [arriving, cache = std::move(cache)](const engine::HttpResponse& r) -> std::shared_ptr<void> {
     auto answer = std::make_shared<SavedAnswer<List>>();
     if (r.status < 200 || r.status > 299) return answer;
-    std::optional<engine::FileReplacement> file = std::exchange(*spool, std::nullopt);
-    // Written again from the body when the pieces could not all be written (or there were
-    // none).
-    const bool spooled = file && file->size() == r.body.size();
-    auto flush = [&file, &cache, &r, spooled] {
-      if (spooled)
-        file->finish();
-      else
-        file.emplace(engine::FileReplacement::write(cache, r.body));
-    };
-    std::thread flusher;
-    try {
-      flusher = engine::start_beside(flush);
-    } catch (const std::system_error&) {
-      // No thread to be had: the file is flushed after the decoding instead.
-    }
-    // Waited for however the decoding ends.
-    struct Join {
-      std::thread& thread;
-      ~Join() {
-        if (thread.joinable()) thread.join();
-      }
-    } join{flusher};
-    answer->list = decode(r.body);
-    if (flusher.joinable())
-      flusher.join();
-    else if (answer->list)
-      flush();
-    if (answer->list) answer->written = file->commit();
+    Arriving& a = *arriving;
+    // The body where it lies: the HTTP client leaves room past its end for the decoders.
+    answer->list = a.reader.finish(r.body);
+    if (!answer->list) return answer;
+    // Written again from the body when not all of it could be written as it came (or none
+    // came).
+    if (!a.file || a.file->size() != r.body.size())
+      a.file.emplace(engine::FileReplacement::write(cache, r.body));
+    answer->written = a.file->commit();
     return answer;
   };
   return steps;
@@ -131,13 +120,15 @@ void FeedClient::request(Feed feed, int draw_type, std::string path) {
   WorkerSteps steps;
   switch (feed) {
     case Feed::results:
-      steps = save_on_worker<DrawList>(documents_ / entry.results_cache, decode_draws_in_place);
+      steps = save_on_worker<DrawList, IncomingDraws>(documents_ / entry.results_cache);
       break;
     case Feed::prizes:
-      steps = save_on_worker<PrizeList>(documents_ / entry.prize_cache, decode_prizes_in_place);
+      steps = save_on_worker<PrizeList, WholeAnswer<PrizeList, decode_prizes_in_place>>(
+          documents_ / entry.prize_cache);
       break;
     case Feed::hot:
-      steps = save_on_worker<HotList>(documents_ / entry.hot_cache, decode_hot_numbers_in_place);
+      steps = save_on_worker<HotList, WholeAnswer<HotList, decode_hot_numbers_in_place>>(
+          documents_ / entry.hot_cache);
       break;
   }
   http_.get(
@@ -145,7 +136,7 @@ void FeedClient::request(Feed feed, int draw_type, std::string path) {
       [this, feed, draw_type, path = std::move(path)](const engine::HttpResponse& response) {
         complete(feed, draw_type, path, response);
       },
-      engine::Guard(life_), std::move(steps.on_whole), std::move(steps.on_piece));
+      engine::Guard(life_), std::move(steps.on_whole), std::move(steps.on_arrival));
 }
 
 namespace {

@@ -1,11 +1,12 @@
 // Times one large results answer in a fresh process, as the app receives it: the feed client
 // asks for everything at start-up, and the Powerball answer (about a megabyte, served late by
 // the local results server so that it arrives alone) is timed from its last byte (when the
-// HTTP worker saw the transfer end) to the cache file's rename, and by how long the main
-// thread spends on it. The worker writes the body to a temporary file as it arrives, then
-// decodes it and puts the file in place, then queues the completion; the rename is taken as
-// the moment the completion is ready for the main thread (an upper bound: only the flush of
-// the folder comes between them). Prints one line:
+// HTTP worker took it in) to the cache file's rename, and by how long the main thread spends
+// on it. The worker writes the body to a temporary file and decodes its records as it
+// arrives; after the last byte it reads the last records, flushes the file and puts it in
+// place, then queues the completion. The rename is taken as the moment the completion is ready
+// for the main thread (an upper bound: only the flush of the folder comes between them).
+// Prints one line:
 //
 //   answer_bytes=N draws=N arrival_to_rename_ms=X main_thread_ms=Y
 //

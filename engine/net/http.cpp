@@ -25,12 +25,14 @@ struct HttpClient::Impl {
     Completion completion;
     Guard owner;
     WorkerStep on_worker;
-    PieceStep on_piece;
+    ArrivalStep on_arrival;
     CURL* easy = nullptr;
     const CurlLibrary* curl = nullptr;
     std::string body;
     bool too_big = false;
-    bool pieces_wanted = false;  // the body is a success's, and on_piece takes its pieces
+    bool arrivals_wanted = false;  // the body is a success's, and on_arrival sees it come
+    size_t announced = 0;          // the body's length, when the response gave it
+    std::chrono::steady_clock::time_point last_piece_at{};  // when the latest piece came in
     size_t max_body = 0;
     size_t spare = 0;
     char error_buffer[CURL_ERROR_SIZE] = {};
@@ -66,6 +68,7 @@ struct HttpClient::Impl {
 
   static size_t on_data(char* data, size_t size, size_t count, void* user) {
     auto* request = static_cast<Request*>(user);
+    request->last_piece_at = std::chrono::steady_clock::now();
     const size_t bytes = size * count;
     if (request->body.size() + bytes > request->max_body) {
       request->too_big = true;
@@ -77,15 +80,17 @@ struct HttpClient::Impl {
       curl_off_t length = -1;
       if (request->curl->easy_getinfo(request->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
               CURLE_OK &&
-          length > 0 && static_cast<size_t>(length) <= request->max_body)
-        request->body.reserve(static_cast<size_t>(length) + request->spare);
+          length > 0 && static_cast<size_t>(length) <= request->max_body) {
+        request->announced = static_cast<size_t>(length);
+        request->body.reserve(request->announced + request->spare);
+      }
       long status = 0;
       request->curl->easy_getinfo(request->easy, CURLINFO_RESPONSE_CODE, &status);
-      request->pieces_wanted = request->on_piece && status >= 200 && status <= 299;
+      request->arrivals_wanted = request->on_arrival && status >= 200 && status <= 299;
     }
     request->body.append(data, bytes);
-    if (request->pieces_wanted && request->owner.alive())
-      request->on_piece(std::string_view(data, bytes));
+    if (request->arrivals_wanted && request->owner.alive())
+      request->on_arrival(request->body, request->announced);
     return bytes;
   }
 
@@ -228,6 +233,7 @@ struct HttpClient::Impl {
         if (body.capacity() - body.size() < request->spare)
           body.reserve(body.size() + request->spare);
         done.response.body = std::move(body);
+        if (!done.response.body.empty()) done.response.finished_at = request->last_piece_at;
       }
       curl->multi_remove_handle(multi, easy);
       curl->easy_cleanup(easy);
@@ -279,13 +285,13 @@ void HttpClient::open() {
 }
 
 void HttpClient::get(std::string url, Completion completion, Guard owner, WorkerStep on_worker,
-                     PieceStep on_piece) {
+                     ArrivalStep on_arrival) {
   auto request = std::make_unique<Impl::Request>();
   request->url = std::move(url);
   request->completion = std::move(completion);
   request->owner = resolve_owner(std::move(owner));
   request->on_worker = std::move(on_worker);
-  request->on_piece = std::move(on_piece);
+  request->on_arrival = std::move(on_arrival);
   {
     std::lock_guard lock(impl_->mutex);
     impl_->queued.push_back(std::move(request));

@@ -15,7 +15,8 @@ struct HttpResponse {
   long status = 0;     // the HTTP status when a response arrived
   std::string body;
   std::string error_message;  // for the developer when error is set
-  // When the worker saw the request end (the last byte in, or the failure).
+  // When the body's last byte came in (before an arrival step saw it); for a failure or an
+  // empty body, when the worker saw the request end.
   std::chrono::steady_clock::time_point finished_at{};
   // What the request's worker step made of the response (see HttpClient::get); null without
   // one, or when the request failed.
@@ -53,12 +54,14 @@ class HttpClient {
   // main thread (decoding it, saving it). What it returns reaches the completion as
   // `prepared`. It sees only the response and what it captured, never the main thread's state.
   using WorkerStep = std::function<std::shared_ptr<void>(const HttpResponse&)>;
-  // Runs on the worker thread with each piece of a body as it arrives, in order, while the
-  // response's status is a success (2xx) and the request's owner lasts: work that can start
-  // before the last byte (writing the body to a file). The body is gathered all the same. A
-  // transfer that fails after some pieces gets no worker step: what the pieces were given to
-  // must be undone when the request's steps are dropped.
-  using PieceStep = std::function<void(std::string_view piece)>;
+  // Runs on the worker thread each time more of a body has arrived, while the response's
+  // status is a success (2xx) and the request's owner lasts, with all of the body so far (which
+  // may lie elsewhere from one call to the next) and the length the response announced (0 when
+  // it announced none): work that can start before the last byte (writing the body to a file,
+  // decoding it). The body is gathered all the same. A transfer that fails on the way gets no
+  // worker step: what was begun must be undone when the request's steps are dropped, which is
+  // before its completion is queued.
+  using ArrivalStep = std::function<void(std::string_view so_far, size_t announced)>;
   explicit HttpClient(HttpSettings settings = {});
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
@@ -68,7 +71,7 @@ class HttpClient {
   void open();
 
   void get(std::string url, Completion completion, Guard owner = {}, WorkerStep on_worker = {},
-           PieceStep on_piece = {});
+           ArrivalStep on_arrival = {});
   // Runs the completions of finished requests; returns how many ran.
   size_t deliver_completions();
   // Requests issued whose completion has not been delivered yet.

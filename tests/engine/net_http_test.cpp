@@ -376,24 +376,29 @@ TEST(HttpClient, WorkerStepsRunOffTheCallersThreadForAnswersStillWanted) {
   EXPECT_FALSE(on_caller);
 }
 
-// A piece step sees a successful body as it arrives, all of it before the worker step, and
-// nothing of a failure status's body. A transfer cut off halfway gets no worker step, and its
-// steps, with what they hold, are let go of before its completion runs.
-TEST(HttpClient, PieceStepsSeeSuccessfulBodiesAsTheyArrive) {
+// An arrival step sees a successful body grow as it arrives, with its announced length, all
+// of it before the worker step, and nothing of a failure status's body; the response says when
+// its last byte came in. A transfer cut off
+// halfway gets no worker step, and its steps, with what they hold, are let go of before its
+// completion runs.
+TEST(HttpClient, ArrivalStepsSeeSuccessfulBodiesAsTheyArrive) {
   LocalServer server;
   HttpClient client(trusting_test_ca());
   struct Case {
     std::string path;
     bool error;
-    size_t piece_bytes;
+    size_t arrived, announced;
   };
-  for (const Case& c : {Case{"/big-chunked?n=300000", false, 300000}, Case{"/missing", false, 0},
-                        Case{"/cut", true, 100000}}) {
+  for (const Case& c : {Case{"/big?n=300000", false, 300000, 300000},
+                        Case{"/big-chunked?n=300000", false, 300000, 0},
+                        Case{"/missing", false, 0, 0}, Case{"/cut", true, 100000, 200000}}) {
     SCOPED_TRACE(c.path);
-    auto held = std::make_shared<std::string>();  // what the steps hold
+    auto held = std::make_shared<std::string>();  // what the steps hold: the body as seen
     const std::weak_ptr<std::string> watched = held;
-    std::atomic<size_t> piece_bytes{0};
-    std::atomic<int> pieces{0};
+    std::atomic<int> arrivals{0};
+    std::atomic<bool> grew{true};  // each time, the bytes seen before and more
+    std::atomic<size_t> arrived{0}, announced{0};
+    std::chrono::steady_clock::time_point last_seen{};
     std::optional<std::string> seen_by_step;
     std::optional<HttpResponse> got;
     bool held_at_completion = true;
@@ -408,26 +413,34 @@ TEST(HttpClient, PieceStepsSeeSuccessfulBodiesAsTheyArrive) {
           seen_by_step = *held;
           return nullptr;
         },
-        [held, &piece_bytes, &pieces](std::string_view piece) {
-          held->append(piece);
-          piece_bytes += piece.size();
-          ++pieces;
+        [held, &arrivals, &grew, &arrived, &announced, &last_seen](std::string_view so_far,
+                                                                   size_t length) {
+          last_seen = std::chrono::steady_clock::now();
+          grew = grew && so_far.size() > held->size() && so_far.starts_with(*held);
+          held->assign(so_far);
+          arrived = so_far.size();
+          announced = length;
+          ++arrivals;
         });
     held.reset();
     drain(client);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->error, c.error);
-    EXPECT_EQ(piece_bytes, c.piece_bytes);
     EXPECT_FALSE(held_at_completion);
+    EXPECT_TRUE(grew);
+    EXPECT_EQ(arrived, c.arrived);
+    EXPECT_EQ(announced, c.announced);
     if (c.error) {
       EXPECT_FALSE(seen_by_step);
     } else {
       ASSERT_TRUE(seen_by_step);
-      EXPECT_EQ(*seen_by_step, c.piece_bytes > 0 ? got->body : "");
+      EXPECT_EQ(*seen_by_step, c.arrived > 0 ? got->body : "");
+      // The answer's last byte came in before the step saw it, not when the transfer ended.
+      if (c.arrived > 0) {
+        EXPECT_LE(got->finished_at, last_seen);
+      }
     }
-    if (c.piece_bytes > 0) {
-      EXPECT_GT(pieces, 1);
-    }
+    EXPECT_EQ(arrivals > 1, c.arrived > 0);
   }
 }
 
