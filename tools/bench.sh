@@ -129,7 +129,7 @@ if [[ -n ${DISPLAY:-} || ${#xvfb[@]} -gt 0 ]]; then
 fi
 
 # --- A results answer of about a megabyte, one per fresh process ----------------------------
-echo "== a 1 MB results answer (8,110 draws), last byte to the cache's rename, 7 processes"
+echo "== a 1 MB results answer (8,110 draws), last byte to the cache's rename, $runs processes"
 ca=$build/test-ca
 tools/make-test-ca.sh "$ca"
 mkdir -p "$work/answer"
@@ -151,7 +151,7 @@ if [[ -z $base ]]; then
   exit 1
 fi
 : >"$work/answer.txt"
-for run in 1 2 3 4 5 6 7; do
+for _ in $(seq "$runs"); do
   "$build/bench/answer/lumbora-answer-timer" --feed-base "$base" --ca-file "$ca/ca.pem" \
     --documents "$(mktemp -d "$work/answer-docs.XXXXXX")" | tee -a "$work/answer.txt"
 done
@@ -163,6 +163,9 @@ median_of() {  # KEY
 }
 limit_goal "1 MB results answer, last byte to the cache's rename (median)" \
   "$(median_of arrival_to_rename_ms)" 5 ms
+awk -v v="$(median_of arrival_to_completion_ms)" 'BEGIN {
+  printf "figure  1 MB results answer, last byte to its completion, ready once the folder is flushed (median): %.1f ms\n", v
+}' >>"$goals"
 limit_goal "1 MB results answer, of it on the main thread (median)" "$(median_of main_thread_ms)" 1 ms
 
 echo
