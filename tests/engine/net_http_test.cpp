@@ -378,9 +378,8 @@ TEST(HttpClient, WorkerStepsRunOffTheCallersThreadForAnswersStillWanted) {
 
 // An arrival step sees a successful body grow as it arrives, with its announced length, all
 // of it before the worker step, and nothing of a failure status's body; the response says when
-// its last byte came in. A transfer cut off
-// halfway gets no worker step, and its steps, with what they hold, are let go of before its
-// completion runs.
+// its last byte came in. A transfer cut off halfway gets no worker step, and its steps, with
+// what they hold, are let go of before its completion runs.
 TEST(HttpClient, ArrivalStepsSeeSuccessfulBodiesAsTheyArrive) {
   LocalServer server;
   HttpClient client(trusting_test_ca());

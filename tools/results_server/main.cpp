@@ -134,26 +134,22 @@ void handle(const Config& config, const httplib::Request& req, httplib::Response
   res.status = status;
 
   const std::string type = "application/json";
-  if (fault.drop) {
-    res.set_content_provider(body->size(), type,
-                             [](size_t, size_t, httplib::DataSink&) { return false; });
-  } else if (fault.cut) {
+  if (fault.drop || fault.cut || fault.drip_ms) {
+    // The length the whole body has, but only `sent` bytes of it (sixteen at a time when
+    // dripping); short of the whole, the connection then closes.
     auto shared = std::make_shared<std::string>(std::move(*body));
-    res.set_content_provider(
-        shared->size(), type, [shared](size_t offset, size_t length, httplib::DataSink& sink) {
-          const size_t half = shared->size() / 2;
-          if (offset >= half) return false;
-          return sink.write(shared->data() + offset, std::min(length, half - offset));
-        });
-  } else if (fault.drip_ms) {
-    auto shared = std::make_shared<std::string>(std::move(*body));
+    const size_t sent = fault.drop ? 0 : fault.cut ? shared->size() / 2 : shared->size();
     const int ms = fault.drip_ms;
-    res.set_content_provider(shared->size(), type,
-                             [shared, ms](size_t offset, size_t length, httplib::DataSink& sink) {
-                               std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-                               size_t n = std::min<size_t>(length, 16);
-                               return sink.write(shared->data() + offset, n);
-                             });
+    res.set_content_provider(
+        shared->size(), type,
+        [shared, sent, ms](size_t offset, size_t length, httplib::DataSink& sink) {
+          if (offset >= sent) return false;
+          if (ms) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            length = std::min<size_t>(length, 16);
+          }
+          return sink.write(shared->data() + offset, std::min(length, sent - offset));
+        });
   } else {
     res.set_content(*body, type);
   }
