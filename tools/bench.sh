@@ -14,7 +14,7 @@ runs=${BENCH_RUNS:-15}
 if [[ -z ${BENCH_BUILD:-} ]]; then
   tools/deps.sh
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMBORA_BENCH=ON >/dev/null
-  cmake --build build -j "$(nproc)"
+  cmake --build build -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 fi
 
 work=$(mktemp -d)

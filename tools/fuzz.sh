@@ -22,7 +22,7 @@ cc=$(command -v clang-14 || command -v clang || true)
 build=build-fuzz
 CC=$cc CXX=$cxx cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMBORA_FUZZ=ON \
   -DLUMBORA_TESTS=OFF -DLUMBORA_BENCH=OFF -DLUMBORA_WERROR=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
+cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${targets[@]}" >/dev/null
 
 mkdir -p "$build/artifacts"
 failed=0

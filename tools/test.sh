@@ -17,7 +17,7 @@ case "${1:-}" in
 esac
 
 tools/deps.sh
-jobs=$(nproc)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMBORA_TESTS=ON -DLUMBORA_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"
