@@ -25,7 +25,7 @@ engine::TabBar& build_tab_bar(engine::Runtime& rt) {
   static engine::NodeRef<engine::TabBar> built;
   if (auto* bar = built.get()) return *bar;
 
-  std::vector<engine::TabSpec> specs;
+  std::vector<engine::TabOptions> specs;
   for (const TabEntry& tab : kTabs) {
     std::string scene(tab.scene);
     specs.push_back({.label = tr(tab.label_key),

@@ -270,12 +270,12 @@ void SceneManager::show_overlay(std::string_view name, OverlayOptions options) {
   Group& v = static_cast<Group&>(d.overlay_layer.add(std::move(view)));
   d.run_step(scene, [&] { scene.show(Phase::Will); });
   if (fade && scene.view_ == &v) {
-    TweenSpec spec;
-    spec.alpha = shown_alpha;
-    spec.ms = options.fade_ms;
+    TweenOptions fade;
+    fade.alpha = shown_alpha;
+    fade.ms = options.fade_ms;
     // The tween dies with the view, so this never runs for a hidden overlay.
-    spec.on_complete = [&d, &scene] { d.run_step(scene, [&] { scene.show(Phase::Did); }); };
-    tweens->to(v, std::move(spec));
+    fade.on_complete = [&d, &scene] { d.run_step(scene, [&] { scene.show(Phase::Did); }); };
+    tweens->to(v, std::move(fade));
   } else if (scene.view_ == &v) {
     d.run_step(scene, [&] { scene.show(Phase::Did); });
   }

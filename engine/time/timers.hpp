@@ -50,7 +50,7 @@ class Timers {
 
 enum class Easing { Linear, OutQuad, InOutQuad };
 
-struct TweenSpec {
+struct TweenOptions {
   std::optional<float> alpha, x, y;  // targets; unset ones do not move
   double ms = 0;
   double delay_ms = 0;
@@ -66,7 +66,7 @@ class Tweens {
  public:
   // Starts (after its delay) from the node's values at that moment. Runs on the loop's clock:
   // a tween made now begins at the time last given to set_now or advance.
-  TweenId to(Node& node, TweenSpec spec);
+  TweenId to(Node& node, TweenOptions options);
   void cancel(TweenId id);
   void cancel_all(const Node& node);
   bool running(TweenId id) const;

@@ -29,7 +29,7 @@ struct Tweens::Impl {
     TweenId id;
     Node* node;
     Guard alive;
-    TweenSpec spec;
+    TweenOptions options;
     int64_t begin_us;  // when it starts moving (after the delay)
     int64_t length_us;
     bool started = false;
@@ -57,14 +57,14 @@ struct Tweens::Impl {
 Tweens::Tweens() : impl_(std::make_unique<Impl>()) {}
 Tweens::~Tweens() = default;
 
-TweenId Tweens::to(Node& node, TweenSpec spec) {
+TweenId Tweens::to(Node& node, TweenOptions options) {
   auto t = std::make_unique<Impl::Tween>();
   t->id = impl_->next_id++;
   t->node = &node;
   t->alive = Guard(node.life());
-  t->begin_us = now_us_ + std::llround(std::max(0.0, spec.delay_ms) * 1000.0);
-  t->length_us = std::llround(std::max(0.0, spec.ms) * 1000.0);
-  t->spec = std::move(spec);
+  t->begin_us = now_us_ + std::llround(std::max(0.0, options.delay_ms) * 1000.0);
+  t->length_us = std::llround(std::max(0.0, options.ms) * 1000.0);
+  t->options = std::move(options);
   TweenId id = t->id;
   impl_->tweens.push_back(std::move(t));
   return id;
@@ -106,15 +106,15 @@ void Tweens::advance(int64_t now_us) {
                          : static_cast<float>(std::min<int64_t>(now_us - t.begin_us, t.length_us)) /
                                static_cast<float>(t.length_us);
     bool done = progress >= 1.f;
-    float k = done ? 1.f : ease(t.spec.easing, progress);
+    float k = done ? 1.f : ease(t.options.easing, progress);
     auto lerp = [k](float a, float b) { return a + (b - a) * k; };
-    if (t.spec.alpha) n.alpha = lerp(t.from_alpha, *t.spec.alpha);
-    if (t.spec.x) n.x = lerp(t.from_x, *t.spec.x);
-    if (t.spec.y) n.y = lerp(t.from_y, *t.spec.y);
+    if (t.options.alpha) n.alpha = lerp(t.from_alpha, *t.options.alpha);
+    if (t.options.x) n.x = lerp(t.from_x, *t.options.x);
+    if (t.options.y) n.y = lerp(t.from_y, *t.options.y);
     if (done) {
       t.finished = true;
-      if (t.spec.on_complete) {
-        auto on_complete = std::move(t.spec.on_complete);
+      if (t.options.on_complete) {
+        auto on_complete = std::move(t.options.on_complete);
         on_complete();
       }
     }

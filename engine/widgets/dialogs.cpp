@@ -129,7 +129,7 @@ Group& Dialogs::open_modal(std::string name, DialogId id, float box_w, float rad
   return box;
 }
 
-DialogId Dialogs::alert(AlertSpec spec, Guard owner) {
+DialogId Dialogs::alert(AlertOptions options, Guard owner) {
   const DialogId id = next_id_++;
   owner = resolve_owner(std::move(owner));
   const float box_w = std::min(270.f, display_.W() - 40);
@@ -137,16 +137,16 @@ DialogId Dialogs::alert(AlertSpec spec, Guard owner) {
   Group& box = open_modal("alert", id, box_w, 12, kPanel);
 
   float y = kPad;
-  y = add_paragraph(box, "alert_title", spec.title, 17, inner, Color::black(), y) + 6;
-  y = add_paragraph(box, "alert_message", spec.message, 13, inner, Color::black(), y) + kPad;
+  y = add_paragraph(box, "alert_title", options.title, 17, inner, Color::black(), y) + 6;
+  y = add_paragraph(box, "alert_message", options.message, 13, inner, Color::black(), y) + kPad;
 
   // Two buttons share a row; more stand one under the other, as on a phone.
-  const size_t n = spec.buttons.size();
+  const size_t n = options.buttons.size();
   const bool row = n <= 2;
   const float button_w = row && n == 2 ? (inner - 8) / 2 : inner;
-  auto on_close = std::make_shared<std::function<void(int)>>(std::move(spec.on_close));
+  auto on_close = std::make_shared<std::function<void(int)>>(std::move(options.on_close));
   for (size_t i = 0; i < n; ++i) {
-    auto& b = add_text_button(box, "alert_button", spec.buttons[i], button_w,
+    auto& b = add_text_button(box, "alert_button", options.buttons[i], button_w,
                               [this, id, on_close, owner, i] {
                                 close(id);
                                 if (*on_close && owner.alive()) (*on_close)(static_cast<int>(i));
@@ -159,38 +159,38 @@ DialogId Dialogs::alert(AlertSpec spec, Guard owner) {
   return id;
 }
 
-DialogId Dialogs::confirm(ConfirmSpec spec, Guard owner) {
+DialogId Dialogs::confirm(ConfirmOptions options, Guard owner) {
   const DialogId id = next_id_++;
   owner = resolve_owner(std::move(owner));
-  const float box_w = spec.width > 0 ? spec.width : 0.65f * display_.W();
+  const float box_w = options.width > 0 ? options.width : 0.65f * display_.W();
   const float inner = box_w - 2 * kPad;
   Group& box = open_modal("confirm", id, box_w, 10, Color::white());
-  box.scale = spec.scale > 0 ? spec.scale : 1;
+  box.scale = options.scale > 0 ? options.scale : 1;
   auto& panel = static_cast<RoundedRectNode&>(box.child(0));
   panel.stroke = kThemeBorder;
   panel.stroke_width = 2;
 
   constexpr float kIcon = 24;
   float y = kPad;
-  if (!spec.title_icon.empty()) {
-    auto& icon = box.add<ImageNode>(spec.title_icon, kIcon, kIcon);
+  if (!options.title_icon.empty()) {
+    auto& icon = box.add<ImageNode>(options.title_icon, kIcon, kIcon);
     icon.anchor_y = 0;
     icon.y = y;
     y += kIcon + 4;
   }
-  y = add_paragraph(box, "confirm_title", spec.title, 17, inner, kThemeBorder, y) + 6;
-  y = add_paragraph(box, "confirm_message", spec.message, 14, inner, Color::black(), y) + kPad;
+  y = add_paragraph(box, "confirm_title", options.title, 17, inner, kThemeBorder, y) + 6;
+  y = add_paragraph(box, "confirm_message", options.message, 14, inner, Color::black(), y) + kPad;
 
-  auto on_close = std::make_shared<std::function<void()>>(std::move(spec.on_close));
+  auto on_close = std::make_shared<std::function<void()>>(std::move(options.on_close));
   auto& button =
-      add_text_button(box, "confirm_button", spec.button, inner, [this, id, on_close, owner] {
+      add_text_button(box, "confirm_button", options.button, inner, [this, id, on_close, owner] {
         close(id);
         if (*on_close && owner.alive()) (*on_close)();
       });
   button.x = -inner / 2;
   button.y = y;
-  if (!spec.button_icon.empty()) {
-    auto& icon = button.add<ImageNode>(spec.button_icon, 20, 20);
+  if (!options.button_icon.empty()) {
+    auto& icon = button.add<ImageNode>(options.button_icon, 20, 20);
     icon.x = 8 + 10;
     icon.y = kButtonH / 2;
   }

@@ -14,7 +14,7 @@ namespace engine {
 //
 // In the tree: a group named "alert" holding texts named "alert_title" and "alert_message"
 // and one group per button named "alert_button" whose label is a text.
-struct AlertSpec {
+struct AlertOptions {
   std::string title;
   std::string message;
   std::vector<std::string> buttons;
@@ -24,7 +24,7 @@ struct AlertSpec {
 // The themed confirm dialog: title and message with one button, each with an icon, at a
 // width and scale the caller gives. Modal like the alert. In the tree: a group named
 // "confirm" with texts "confirm_title", "confirm_message" and the group "confirm_button".
-struct ConfirmSpec {
+struct ConfirmOptions {
   std::string title;
   std::string message;
   std::string button;
@@ -44,8 +44,8 @@ class Dialogs {
  public:
   explicit Dialogs(Group& dialog_layer, const class Display& display)
       : layer_(dialog_layer), display_(display) {}
-  DialogId alert(AlertSpec spec, Guard owner = {});
-  DialogId confirm(ConfirmSpec spec, Guard owner = {});
+  DialogId alert(AlertOptions options, Guard owner = {});
+  DialogId confirm(ConfirmOptions options, Guard owner = {});
   // Closes a dialog without calling it back. An id that is not open does nothing.
   void close(DialogId id);
   size_t open_count() const;

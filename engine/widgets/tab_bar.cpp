@@ -34,7 +34,7 @@ float shared_label_size(const std::vector<TextNode*>& labels, float room) {
 }
 }  // namespace
 
-TabBar::TabBar(std::vector<TabSpec> tabs, float width, float height, float icon_size)
+TabBar::TabBar(std::vector<TabOptions> tabs, float width, float height, float icon_size)
     : tabs_(std::move(tabs)) {
   auto& background = add<RectNode>(width, height, kBackground);
   background.anchor_x = background.anchor_y = 0;

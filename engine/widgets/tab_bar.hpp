@@ -7,7 +7,7 @@
 
 namespace engine {
 
-struct TabSpec {
+struct TabOptions {
   std::string label;
   std::string image, pressed_image;
   std::function<void()> on_press;
@@ -23,7 +23,7 @@ struct TabSpec {
 // one, then its callback runs.
 class TabBar : public Group {
  public:
-  TabBar(std::vector<TabSpec> tabs, float width, float height, float icon_size);
+  TabBar(std::vector<TabOptions> tabs, float width, float height, float icon_size);
   std::string_view type_name() const override { return "tabbar"; }
 
   int selected() const { return selected_; }  // -1: none
@@ -40,7 +40,7 @@ class TabBar : public Group {
   void press(size_t index);
   void size_labels();
   float label_room_ = 0;
-  std::vector<TabSpec> tabs_;
+  std::vector<TabOptions> tabs_;
   std::vector<ImageNode*> images_;
   std::vector<TextNode*> labels_;
   int selected_ = -1;

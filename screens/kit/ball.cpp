@@ -2,16 +2,16 @@
 
 namespace screens::kit {
 
-engine::Group& add_ball(engine::Group& parent, BallSpec spec) {
+engine::Group& add_ball(engine::Group& parent, BallOptions options) {
   auto& ball = parent.add<engine::Group>();
-  ball.name = std::move(spec.name);
-  ball.id = std::move(spec.id);
-  auto& picture = ball.add<engine::ImageNode>(std::move(spec.image), spec.size, spec.size);
+  ball.name = std::move(options.name);
+  ball.id = std::move(options.id);
+  auto& picture = ball.add<engine::ImageNode>(std::move(options.image), options.size, options.size);
   picture.anchor_x = picture.anchor_y = 0;
-  auto& label = ball.add<engine::TextNode>(std::move(spec.text), spec.font_size, style.black);
+  auto& label = ball.add<engine::TextNode>(std::move(options.text), options.font_size, style.black);
   label.name = "ball_number";
-  label.x = spec.size / 2;
-  label.y = spec.size / 2;
+  label.x = options.size / 2;
+  label.y = options.size / 2;
   return ball;
 }
 

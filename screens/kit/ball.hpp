@@ -14,7 +14,7 @@ namespace screens::kit {
 // The three balls of the app: data::img::circle_yellow for a main number, yellow_circle for a
 // supplementary number, blue_circle for the Powerball and Pools' supplementary (and for every
 // supplementary on a prize overlay). The catalogue says which a game's numbers are drawn on.
-struct BallSpec {
+struct BallOptions {
   std::string image;
   std::string text;
   std::string id = {};
@@ -22,7 +22,7 @@ struct BallSpec {
   float font_size = style.text;
   std::string name = "ball";
 };
-engine::Group& add_ball(engine::Group& parent, BallSpec spec);
+engine::Group& add_ball(engine::Group& parent, BallOptions options);
 
 // The parts of a ball made by add_ball.
 engine::ImageNode& ball_picture(engine::Group& ball);

@@ -187,11 +187,11 @@ void CheckingScene::build_digit_rows(float top) {
 void CheckingScene::build_buttons(float top) {
   const float W = app::myapp().W;
   const engine::Grid cells = engine::Grid::spread_row(3, kActionArt, 0, W, top);
-  struct Spec {
+  struct ButtonArt {
     const char* name;
     std::string_view image, pressed;
   };
-  const Spec specs[] = {
+  const ButtonArt arts[] = {
       {"btn_rest", data::img::btn_refresh, data::img::btn_refresh_ovr},
       {"btn_check", data::img::btn_check, data::img::btn_check_ovr},
       {"btn_save", data::img::btn_save, data::img::btn_save_ovr},
@@ -199,8 +199,8 @@ void CheckingScene::build_buttons(float top) {
   engine::ImageButton* buttons[3];
   for (size_t i = 0; i < 3; ++i) {
     auto& button = view().add<engine::ImageButton>(
-        std::string(specs[i].image), std::string(specs[i].pressed), kActionArt.w, kActionArt.h);
-    button.name = specs[i].name;
+        std::string(arts[i].image), std::string(arts[i].pressed), kActionArt.w, kActionArt.h);
+    button.name = arts[i].name;
     engine::place_in(button, cells.cell_rect(i));
     buttons[i] = &button;
   }
@@ -212,11 +212,11 @@ void CheckingScene::build_buttons(float top) {
 
 // Fades the node to almost nothing and back, for as long as the node lives.
 void CheckingScene::pulse(engine::Node& node, bool fading) {
-  engine::TweenSpec spec;
-  spec.alpha = fading ? kPulseLow : 1.f;
-  spec.ms = kPulseMs;
-  spec.on_complete = [this, &node, fading] { pulse(node, !fading); };
-  engine::rt().tweens().to(node, std::move(spec));
+  engine::TweenOptions tween;
+  tween.alpha = fading ? kPulseLow : 1.f;
+  tween.ms = kPulseMs;
+  tween.on_complete = [this, &node, fading] { pulse(node, !fading); };
+  engine::rt().tweens().to(node, std::move(tween));
 }
 
 void CheckingScene::show(engine::Phase phase) {
@@ -442,11 +442,11 @@ void CheckingScene::move_digit(int row, int digit, engine::Point to, double ms) 
   auto& ball = *digits_[static_cast<size_t>(row)][static_cast<size_t>(digit)];
   auto& tweens = engine::rt().tweens();
   tweens.cancel_all(ball);
-  engine::TweenSpec spec;
-  spec.x = to.x;
-  spec.y = to.y;
-  spec.ms = ms;
-  tweens.to(ball, std::move(spec));
+  engine::TweenOptions tween;
+  tween.x = to.x;
+  tween.y = to.y;
+  tween.ms = ms;
+  tweens.to(ball, std::move(tween));
 }
 
 void CheckingScene::fire_burst_at(const engine::Node& ball) {

@@ -18,11 +18,11 @@ void log_close(std::string_view result) {
 }
 
 void alert(std::string title, std::string message) {
-  engine::AlertSpec spec;
-  spec.title = std::move(title);
-  spec.message = std::move(message);
-  spec.buttons = {"OK"};
-  engine::rt().dialogs().alert(std::move(spec));
+  engine::AlertOptions options;
+  options.title = std::move(title);
+  options.message = std::move(message);
+  options.buttons = {"OK"};
+  engine::rt().dialogs().alert(std::move(options));
 }
 
 }  // namespace

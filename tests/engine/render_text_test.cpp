@@ -369,7 +369,7 @@ TEST(RenderFont, TheFaceOpenedAheadIsUsedAtOnceAndKeptOnlyWhenFontconfigNamesIt)
   }
   render::set_likely_font_face(render::HanForms::Traditional, guess);
   Runtime rt(testing_support::headless_options());
-  std::vector<TabSpec> tabs;
+  std::vector<TabOptions> tabs;
   for (const char* label : {"Last Draw", "Result", "Drawn Number Checking", "Result Analysis"})
     tabs.push_back({label, "", "", nullptr});
   auto& bar = rt.top_layer().add<TabBar>(std::move(tabs), 200, 50, 24);

@@ -8,8 +8,8 @@
 
 #include "engine/core/log.hpp"
 #include "engine/runtime.hpp"
-#include "tests/support/headless.hpp"
 #include "engine/time/particles.hpp"
+#include "tests/support/headless.hpp"
 
 namespace {
 
@@ -97,12 +97,12 @@ TEST_F(RuntimeClock, TweenIsExactlyWhereItsTimeSaysWhenAnAdvanceEnds) {
   rect.alpha = 1;
   rect.x = 0;
   bool done = false;
-  engine::TweenSpec spec;
-  spec.alpha = 0.f;
-  spec.x = 100.f;
-  spec.ms = 500;
-  spec.on_complete = [&] { done = true; };
-  rt.tweens().to(rect, std::move(spec));
+  engine::TweenOptions options;
+  options.alpha = 0.f;
+  options.x = 100.f;
+  options.ms = 500;
+  options.on_complete = [&] { done = true; };
+  rt.tweens().to(rect, std::move(options));
   rt.advance(250);  // ends between frames 15 and 16
   EXPECT_NEAR(rect.alpha, 0.5f, 1e-4);
   EXPECT_NEAR(rect.x, 50.f, 1e-3);
@@ -118,13 +118,13 @@ TEST_F(RuntimeClock, TweensStartAndEndAtTheirOwnTimesBetweenFrames) {
   auto note = [&](std::string what) { seen.push_back({std::move(what), rt.now_us()}); };
   auto& rect = rt.scene_layer().add<engine::RectNode>(10, 10);
   rect.x = 0;
-  engine::TweenSpec fade;
+  engine::TweenOptions fade;
   fade.alpha = 0.f;
   fade.ms = 10;
   fade.on_complete = [&] { note("faded"); };
   rt.tweens().to(rect, std::move(fade));
   // Starts at 20 ms from where the node is then (x = 0), not from where a timer moves it later.
-  engine::TweenSpec move;
+  engine::TweenOptions move;
   move.x = 100.f;
   move.delay_ms = 20;
   move.ms = 5;

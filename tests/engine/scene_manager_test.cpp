@@ -176,7 +176,7 @@ TEST_F(SceneTest, NothingScheduledByADestroyedSceneEverRuns) {
           100, [&] { ++fired; }, scene.life());
       timers.every(
           30, [&] { ++fired; }, scene.view().child(0).life());
-      TweenSpec fade;
+      TweenOptions fade;
       fade.alpha = 0;
       fade.ms = 500;
       fade.on_complete = [&] { ++fired; };

@@ -90,14 +90,14 @@ TEST(Tweens, MoveOpacityAndPositionExactlyOnTheClock) {
   ball.alpha = 0.2f;
   ball.x = 100;
   int completed = 0;
-  TweenSpec spec;
-  spec.alpha = 1;
-  spec.x = 300;
-  spec.ms = 1000;
-  spec.delay_ms = 200;
-  spec.on_complete = [&] { ++completed; };
+  TweenOptions options;
+  options.alpha = 1;
+  options.x = 300;
+  options.ms = 1000;
+  options.delay_ms = 200;
+  options.on_complete = [&] { ++completed; };
   tweens.set_now(0);
-  TweenId id = tweens.to(ball, spec);
+  TweenId id = tweens.to(ball, options);
 
   tweens.advance(150'000);  // still waiting out the delay
   EXPECT_FLOAT_EQ(ball.alpha, 0.2f);
@@ -117,7 +117,7 @@ TEST(Tweens, MoveOpacityAndPositionExactlyOnTheClock) {
   EXPECT_EQ(completed, 1);
 
   // An eased move, then a cancel that leaves the node where it is.
-  TweenSpec eased;
+  TweenOptions eased;
   eased.y = 100;
   eased.ms = 500;
   eased.easing = Easing::OutQuad;
@@ -136,11 +136,11 @@ TEST(Tweens, DieWithTheirNode) {
   Group root;
   auto& ball = root.add<RectNode>(10, 10);
   int completed = 0;
-  TweenSpec spec;
-  spec.x = 50;
-  spec.ms = 100;
-  spec.on_complete = [&] { ++completed; };
-  tweens.to(ball, spec);
+  TweenOptions options;
+  options.x = 50;
+  options.ms = 100;
+  options.on_complete = [&] { ++completed; };
+  tweens.to(ball, options);
   tweens.advance(50'000);
   ball.remove_from_parent();
   flush_removed_nodes();
@@ -190,10 +190,10 @@ TEST(FrameTicks, SixtyASecondAtExactVirtualTimes) {
   });
   // Tweens and timers advance on the same clock, turn by turn.
   auto& dot = runtime.stage().add<RectNode>(1, 1);
-  TweenSpec spec;
-  spec.x = 1000;
-  spec.ms = 1000;
-  runtime.tweens().to(dot, spec);
+  TweenOptions options;
+  options.x = 1000;
+  options.ms = 1000;
+  runtime.tweens().to(dot, options);
   std::vector<int64_t> fired;
   runtime.timers().every(250, [&] { fired.push_back(runtime.now_us()); });
 

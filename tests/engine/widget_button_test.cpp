@@ -103,11 +103,11 @@ TEST(ImageButton, ACallbackMayReplaceItselfWhileRunning) {
 TEST(TabBar, NoTabIsSelectedUntilOneIsPressedAndTheSelectedShowsItsPressedImage) {
   Group stage;
   std::vector<int> pressed;
-  std::vector<TabSpec> specs;
+  std::vector<TabOptions> specs;
   for (int i = 0; i < 6; ++i) {
-    specs.push_back(TabSpec{"tab " + std::to_string(i), "t" + std::to_string(i) + ".png",
-                            "t" + std::to_string(i) + "_down.png",
-                            [&pressed, i] { pressed.push_back(i); }});
+    specs.push_back(TabOptions{"tab " + std::to_string(i), "t" + std::to_string(i) + ".png",
+                               "t" + std::to_string(i) + "_down.png",
+                               [&pressed, i] { pressed.push_back(i); }});
   }
   specs[5].pressed_image = "cold.png";
   auto& bar = stage.add<TabBar>(specs, 320, 50, 32);
