@@ -17,7 +17,7 @@ namespace app {
 
 // The one shared state of the app, created empty when first asked for and emptied by
 // reset_state() at the start of each run. It holds the stores (by their own names:
-// myapp().powerball_data_info, ...).
+// myapp().results("powerball_data_info"), ...).
 struct MyApp : data::Stores {
   // Content metrics of the display profile and the letterbox margins, content units.
   float W = 0, H = 0, ox = 0, oy = 0;

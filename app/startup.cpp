@@ -1,7 +1,6 @@
 #include "app/startup.hpp"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -52,11 +51,17 @@ const Setting kSettings[] = {
     {"play-store-url", build::kPlayStoreUrl, &MyApp::playStoreUrl},
 };
 
-// The caches, by game code, in the order they are seeded and loaded.
-constexpr int kResultsOrder[] = {7, 2, 3, 6, 1, 4, 5};  // by file name
-constexpr int kPrizeOrder[] = {1, 2, 3, 4, 5, 6};
-constexpr int kHotOrder[] = {1, 2, 3, 4, 5, 6};
-constexpr int kHotLoaded[] = {1, 2};  // the others are fetched, never read from the cache
+// The feeds of a kind in the order their caches are seeded and read: the results by file name,
+// the others by code.
+std::vector<data::FeedOf> in_load_order(data::FeedKind kind) {
+  std::vector<data::FeedOf> order = data::feeds(kind);
+  if (kind == data::FeedKind::results) {
+    std::stable_sort(order.begin(), order.end(), [](const data::FeedOf& a, const data::FeedOf& b) {
+      return a.feed().cache < b.feed().cache;
+    });
+  }
+  return order;
+}
 
 template <class List, class Load>
 void load_into(const engine::Folders& folders, std::string_view cache, List& store, Load load) {
@@ -75,24 +80,24 @@ void load_into(const engine::Folders& folders, std::string_view cache, List& sto
 constexpr uintmax_t kShareFromBytes = 1 << 20;
 constexpr size_t kResultsHelpers = 3;
 
-void load_results_caches(const engine::Folders& folders, MyApp& app) {
-  constexpr size_t count = std::size(kResultsOrder);
-  std::array<std::string_view, count> names;
-  std::array<uintmax_t, count> sizes{};
+void load_results_caches(const engine::Folders& folders, MyApp& app,
+                         const std::vector<data::FeedOf>& order) {
+  const size_t count = order.size();
+  std::vector<uintmax_t> sizes(count);
   uintmax_t total = 0;
   for (size_t i = 0; i < count; ++i) {
-    names[i] = data::game(kResultsOrder[i])->results_cache;
     std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(folders.documents / names[i], error);
+    const uintmax_t size =
+        std::filesystem::file_size(folders.documents / order[i].feed().cache, error);
     sizes[i] = error ? 0 : size;
     total += sizes[i];
   }
-  std::array<size_t, count> largest_first;
+  std::vector<size_t> largest_first(count);
   std::iota(largest_first.begin(), largest_first.end(), size_t{0});
   std::stable_sort(largest_first.begin(), largest_first.end(),
                    [&](size_t a, size_t b) { return sizes[a] > sizes[b]; });
 
-  std::array<data::CacheRead<data::DrawList>, count> reads;
+  std::vector<data::CacheRead<data::DrawList>> reads(count);
   std::atomic<size_t> next{0};
   std::mutex failure_mutex;
   std::exception_ptr failure;  // the first thing thrown on any thread, thrown here afterwards
@@ -100,7 +105,7 @@ void load_results_caches(const engine::Folders& folders, MyApp& app) {
     try {
       for (size_t n; (n = next++) < count;) {
         const size_t i = largest_first[n];
-        reads[i] = data::read_draw_cache(folders, names[i]);
+        reads[i] = data::read_draw_cache(folders, order[i].feed().cache);
       }
     } catch (...) {
       std::lock_guard lock(failure_mutex);
@@ -120,8 +125,7 @@ void load_results_caches(const engine::Folders& folders, MyApp& app) {
   for (std::thread& thread : threads) thread.join();
   if (failure) std::rethrow_exception(failure);
   for (size_t i = 0; i < count; ++i) {
-    const auto& g = *data::game(kResultsOrder[i]);
-    load_into(folders, g.results_cache, app.*g.results_store,
+    load_into(folders, order[i].feed().cache, app.results(*order[i].game),
               [&](const engine::Folders& f, std::string_view name) {
                 return data::settle_draw_cache(f, name, std::move(reads[i]));
               });
@@ -130,17 +134,20 @@ void load_results_caches(const engine::Folders& folders, MyApp& app) {
 
 void load_caches(engine::Runtime& rt, MyApp& app) {
   const engine::Folders& folders = rt.folders();
-  for (int code : kResultsOrder) setup_FILE(data::game(code)->results_cache);
-  load_results_caches(folders, app);
-  for (int code : kPrizeOrder) setup_FILE(data::game(code)->prize_cache);
-  for (int code : kPrizeOrder) {
-    const auto& g = *data::game(code);
-    load_into(folders, g.prize_cache, app.*g.prize_store, data::load_prize_cache);
+  std::vector<data::FeedOf> results = in_load_order(data::FeedKind::results);
+  for (const data::FeedOf& f : results) setup_FILE(f.feed().cache);
+  std::erase_if(results, [](const data::FeedOf& f) { return !f.feed().loaded; });
+  load_results_caches(folders, app, results);
+  const std::vector<data::FeedOf> prizes = in_load_order(data::FeedKind::prizes);
+  for (const data::FeedOf& f : prizes) setup_FILE(f.feed().cache);
+  for (const data::FeedOf& f : prizes) {
+    if (f.feed().loaded)
+      load_into(folders, f.feed().cache, app.prizes(*f.game), data::load_prize_cache);
   }
-  for (int code : kHotOrder) setup_FILE(data::game(code)->hot_cache);
-  for (int code : kHotLoaded) {
-    const auto& g = *data::game(code);
-    load_into(folders, g.hot_cache, app.*g.hot_store, data::load_hot_cache);
+  const std::vector<data::FeedOf> hot = in_load_order(data::FeedKind::hot);
+  for (const data::FeedOf& f : hot) setup_FILE(f.feed().cache);
+  for (const data::FeedOf& f : hot) {
+    if (f.feed().loaded) load_into(folders, f.feed().cache, app.hot(*f.game), data::load_hot_cache);
   }
   // The decoder's buffers, sized for the largest cache, go now rather than stay for the whole
   // run; a later decode on this thread takes what it needs anew.
@@ -159,9 +166,8 @@ void open_database(engine::Runtime& rt, MyApp& app) {
 // A run that died while replacing a file leaves its temporary copy beside it.
 void remove_stale_temporaries(const std::filesystem::path& documents) {
   std::vector<std::string_view> names = {"db.sqlite"};
-  for (const data::GameEntry& g : data::games()) {
-    for (std::string_view cache : {g.results_cache, g.prize_cache, g.hot_cache})
-      if (!cache.empty()) names.push_back(cache);
+  for (auto kind : {data::FeedKind::results, data::FeedKind::prizes, data::FeedKind::hot}) {
+    for (const data::FeedOf& f : data::feeds(kind)) names.push_back(f.feed().cache);
   }
   for (const std::string& removed : engine::remove_stale_temporaries(documents, names))
     engine::log("removed a temporary file left by an earlier run: " + removed);

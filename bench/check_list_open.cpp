@@ -95,7 +95,7 @@ struct World {
   // Puts the draws in place: the Powerball cache file, or the Keno store.
   void use_draws(bool keno, bool many) {
     if (keno) {
-      app::myapp().keno_data_info = many ? keno_many : keno_seed;
+      app::myapp().results("keno_data_info") = many ? keno_many : keno_seed;
     } else {
       const engine::FileResult written = engine::replace_file_atomically(
           documents / "powerball_data_info.json", many ? powerball_many : powerball_seed);

@@ -53,20 +53,20 @@ struct World {
     app.W = 320;
     app.H = 480;
     for (const auto& game : data::games()) {
-      auto bytes = engine::read_file(options.resources / game.results_cache);
+      auto bytes = engine::read_file(options.resources / game.results.cache);
       if (auto draws = bytes ? data::decode_draws(*bytes) : std::nullopt)
-        seed.*game.results_store = std::move(*draws);
+        seed.results(game) = std::move(*draws);
       if (game.has_hot_numbers()) {
-        bytes = engine::read_file(options.resources / game.hot_cache);
+        bytes = engine::read_file(options.resources / game.hot.cache);
         if (auto hot = bytes ? data::decode_hot_numbers(*bytes) : std::nullopt)
-          seed.*game.hot_store = std::move(*hot);
+          seed.hot(game) = std::move(*hot);
       }
     }
     // Ten thousand draws per game: the seed's draws over and over.
     many = seed;
     for (const auto& game : data::games()) {
-      const data::DrawList& from = seed.*game.results_store;
-      data::DrawList& to = many.*game.results_store;
+      const data::DrawList& from = seed.results(game);
+      data::DrawList& to = many.results(game);
       to.clear();
       for (size_t i = 0; i < kManyDraws && !from.empty(); ++i) to.push_back(from[i % from.size()]);
     }

@@ -37,13 +37,13 @@ fs::path resource_dir() {
 data::Stores load_stores(const fs::path& dir, const fs::path& prizes_dir) {
   data::Stores stores;
   for (const auto& game : data::games()) {
-    auto bytes = engine::read_file(dir / game.results_cache);
+    auto bytes = engine::read_file(dir / game.results.cache);
     if (auto draws = bytes ? data::decode_draws(*bytes) : std::nullopt)
-      stores.*game.results_store = std::move(*draws);
+      stores.results(game) = std::move(*draws);
     if (!game.has_prizes()) continue;
-    bytes = engine::read_file(prizes_dir / game.prize_cache);
+    bytes = engine::read_file(prizes_dir / game.prizes.cache);
     if (auto prizes = bytes ? data::decode_prizes(*bytes) : std::nullopt)
-      stores.*game.prize_store = std::move(*prizes);
+      stores.prizes(game) = std::move(*prizes);
   }
   return stores;
 }

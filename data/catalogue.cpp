@@ -1,6 +1,7 @@
 #include "data/catalogue.hpp"
 
 #include <array>
+#include <utility>
 
 #include "data/image_names.hpp"
 
@@ -19,14 +20,9 @@ constexpr std::array<GameEntry, 7> kGames{{
      .logo = img::logo_powerball,
      .logo_size = {120, 60},
      .selector_button = "btn_powerball",
-     .results_store = &Stores::powerball_data_info,
-     .results_cache = "powerball_data_info.json",
-     .results_store_name = "powerball_data_info",
-     .prize_store = &Stores::powerball_data_prize_info,
-     .prize_cache = "powerball_data_prize_info.json",
-     .prize_store_name = "powerball_data_prize_info",
-     .hot_store = &Stores::hot_powerball,
-     .hot_cache = "hot_powerball.json",
+     .results = {.cache = "powerball_data_info.json", .log_name = "powerball_data_info"},
+     .prizes = {.cache = "powerball_data_prize_info.json", .log_name = "powerball_data_prize_info"},
+     .hot = {.cache = "hot_powerball.json"},
      .main_count = 6,
      .supps_count = 1,  // the Powerball
      .history_main_count = 6,
@@ -51,14 +47,13 @@ constexpr std::array<GameEntry, 7> kGames{{
      .logo = img::logo_monwedlotto,
      .logo_size = {60, 40},
      .selector_button = "btn_monwed",
-     .results_store = &Stores::monwed_lotto_data_info,
-     .results_cache = "monwed_lotto_data_info.json",
-     .results_store_name = "monwed_lotto_data",
-     .prize_store = &Stores::monwed_lotto_data_prize_info,
-     .prize_cache = "monwed_lotto_data_prize_info.json",
-     .prize_store_name = "monwed_lotto_data_prize_info",
-     .hot_store = &Stores::hot_monwed,
-     .hot_cache = "hot_monwed.json",
+     .results = {.cache = "monwed_lotto_data_info.json",
+                 .log_name = "monwed_lotto_data",
+                 .path = "/lumbora/data/drawresult.php"},
+     .prizes = {.cache = "monwed_lotto_data_prize_info.json",
+                .log_name = "monwed_lotto_data_prize_info"},
+     .hot = {.cache = "hot_monwed.json"},
+     .requested_last = true,
      .main_count = 6,
      .supps_count = 2,
      .history_main_count = 6,
@@ -83,14 +78,9 @@ constexpr std::array<GameEntry, 7> kGames{{
      .logo = img::logo_ozlotto,
      .logo_size = {50, 40},
      .selector_button = "btn_ozlotto",
-     .results_store = &Stores::ozlotto_data_info,
-     .results_cache = "ozlotto_data_info.json",
-     .results_store_name = "ozlotto_data_info",
-     .prize_store = &Stores::ozlotto_data_prize_info,
-     .prize_cache = "ozlotto_data_prize_info.json",
-     .prize_store_name = "ozlotto_data_prize_info",
-     .hot_store = &Stores::hot_ozlotto,
-     .hot_cache = "hot_ozlotto.json",
+     .results = {.cache = "ozlotto_data_info.json", .log_name = "ozlotto_data_info"},
+     .prizes = {.cache = "ozlotto_data_prize_info.json", .log_name = "ozlotto_data_prize_info"},
+     .hot = {.cache = "hot_ozlotto.json", .loaded = false},  // no screen shows them
      .main_count = 7,
      .supps_count = 2,
      .history_main_count = 7,
@@ -115,14 +105,9 @@ constexpr std::array<GameEntry, 7> kGames{{
      .logo = img::logo_satlotto,
      .logo_size = {60, 40},
      .selector_button = "btn_satlotto",
-     .results_store = &Stores::sat_lotto_data_info,
-     .results_cache = "sat_lotto_data_info.json",
-     .results_store_name = "sat_lotto_data_info",
-     .prize_store = &Stores::sat_lotto_data_prize_info,
-     .prize_cache = "sat_lotto_data_prize_info.json",
-     .prize_store_name = "satlotto_data_prize_info",
-     .hot_store = &Stores::hot_sat_lotto,
-     .hot_cache = "hot_sat_lotto.json",
+     .results = {.cache = "sat_lotto_data_info.json", .log_name = "sat_lotto_data_info"},
+     .prizes = {.cache = "sat_lotto_data_prize_info.json", .log_name = "satlotto_data_prize_info"},
+     .hot = {.cache = "hot_sat_lotto.json", .loaded = false},  // no screen shows them
      .main_count = 6,
      .supps_count = 2,
      .history_main_count = 6,
@@ -149,14 +134,9 @@ constexpr std::array<GameEntry, 7> kGames{{
      .logo = img::logo_super66,
      .logo_size = {50, 40},
      .selector_button = "btn_supper66",
-     .results_store = &Stores::super66_data_info,
-     .results_cache = "super66_data_info.json",
-     .results_store_name = "super66_data_info",
-     .prize_store = &Stores::super66_data_prize_info,
-     .prize_cache = "super66_data_prize_info.json",
-     .prize_store_name = "super66_data_prize_info",
-     .hot_store = &Stores::hot_super66_lotto,
-     .hot_cache = "hot_super66_lotto.json",
+     .results = {.cache = "super66_data_info.json", .log_name = "super66_data_info"},
+     .prizes = {.cache = "super66_data_prize_info.json", .log_name = "super66_data_prize_info"},
+     .hot = {.cache = "hot_super66_lotto.json", .loaded = false},  // no screen shows them
      .main_count = 6,
      .digits = true,
      .history_main_count = 5,
@@ -178,14 +158,9 @@ constexpr std::array<GameEntry, 7> kGames{{
      .logo = img::logo_pools,
      .logo_size = {70, 40},
      .selector_button = "btn_pool",
-     .results_store = &Stores::pool_data_info,
-     .results_cache = "pool_data_info.json",
-     .results_store_name = "pool_data_info",
-     .prize_store = &Stores::pool_data_prize_info,
-     .prize_cache = "pool_data_prize_info.json",
-     .prize_store_name = "pool_data_prize_info",
-     .hot_store = &Stores::hot_pool_lotto,
-     .hot_cache = "hot_pool_lotto.json",
+     .results = {.cache = "pool_data_info.json", .log_name = "pool_data_info"},
+     .prizes = {.cache = "pool_data_prize_info.json", .log_name = "pool_data_prize_info"},
+     .hot = {.cache = "hot_pool_lotto.json", .loaded = false},  // no screen shows them
      .main_count = 6,
      .supps_count = 1,
      .history_main_count = 6,
@@ -203,9 +178,7 @@ constexpr std::array<GameEntry, 7> kGames{{
      .logo = img::logo_keno,
      .logo_size = {60, 40},
      .selector_button = "btn_keno",
-     .results_store = &Stores::keno_data_info,
-     .results_cache = "keno_data_info.json",
-     .results_store_name = "keno_data_info",
+     .results = {.cache = "keno_data_info.json"},  // its answers log no count
      .main_count = 20,
      .history_main_count = 20,
      .block_columns = 5,
@@ -223,15 +196,47 @@ constexpr std::array<GameEntry, 7> kGames{{
      .schedule_line = kAvailability},
 }};
 
+// The catalogue in use: constant-initialized, so that other files may read it as they start.
+constinit std::span<const GameEntry> current = kGames;
+
 }  // namespace
 
 const GameEntry* game(int draw_type) {
-  if (draw_type < 1 || draw_type > static_cast<int>(kGames.size())) return nullptr;
-  return &kGames[static_cast<size_t>(draw_type - 1)];
+  for (const GameEntry& entry : current) {
+    if (entry.draw_type == draw_type) return &entry;
+  }
+  return nullptr;
 }
 
 std::span<const GameEntry> games() {
-  return kGames;
+  return current;
+}
+
+std::span<const GameEntry> use_catalogue(std::span<const GameEntry> games) {
+  return std::exchange(current, games);
+}
+
+std::vector<FeedOf> feeds(FeedKind kind) {
+  std::vector<FeedOf> out;
+  for (const GameEntry& entry : current) {
+    if (entry.feed(kind).exists()) out.push_back({&entry, kind});
+  }
+  return out;
+}
+
+std::string request_path(const GameEntry& game, FeedKind kind) {
+  const Feed& feed = game.feed(kind);
+  if (!feed.path.empty()) return std::string(feed.path);
+  const std::string code = std::to_string(game.draw_type);
+  switch (kind) {
+    case FeedKind::results:
+      return "/lumbora/data/aus_draw_result_by_type.php?&draw_type=" + code;
+    case FeedKind::prizes:
+      return "/lumbora/data/get_prize_info.php?&draw_type=" + code;
+    case FeedKind::hot:
+      break;
+  }
+  return "/lumbora/hotcoldnumber.php?&draw_type=" + code;
 }
 
 }  // namespace data

@@ -1,8 +1,8 @@
 #pragma once
 #include <span>
+#include <string>
 #include <string_view>
-
-#include "data/stores.hpp"
+#include <vector>
 
 namespace data {
 
@@ -24,11 +24,30 @@ struct PrizeTable {
   std::string_view combination = {};  // heading of the combination column, "" for none
 };
 
+// The three feeds of the results server.
+enum class FeedKind { results, prizes, hot };
+
+// One feed of one game: the store it fills (a list in myapp, data::Stores), that store's cache
+// file in the documents folder, whose seed of the same name ships among the resources, and what
+// its requests and answers say. init_data fetches the results and hot numbers of every game;
+// the prize button fetches the prizes of one draw.
+struct Feed {
+  std::string_view cache = {};     // "powerball_data_info.json"; "" where the game lacks the feed
+  std::string_view log_name = {};  // an answer put in its store logs "NAME:COUNT"; "" for none
+  std::string_view path = {};      // its request's path and query, when not its feed's own
+  bool loaded = true;              // read into its store at start-up; false: only seeded
+
+  constexpr bool exists() const { return !cache.empty(); }
+  // The store's name, which its cache file carries before ".json" ("hot_monwed").
+  constexpr std::string_view store() const { return cache.substr(0, cache.rfind(".json")); }
+};
+
 // Everything per game that more than one module relies on. One constant entry per draw_type;
-// an entry names only what its game has, everything else keeps the defaults below (no store,
-// no file, not on the number pad).
+// an entry names only what its game has, everything else keeps the defaults below (no feed, not
+// on the number pad). The feed client, the start-up loader, the sweep of temporary files, the
+// results server and the screens loop over the table of entries.
 struct GameEntry {
-  int draw_type = 0;                      // 1 Powerball ... 7 Keno
+  int draw_type = 0;                      // 1 Powerball ... 7 Keno: ascending, not always 1 to N
   std::string_view game = {};             // "Powerball", "Monday & Wednesday Lotto", ...
   std::string_view message_name = {};     // in messages: "PowerBall", ... ("" for Pools)
   std::string_view share_name = {};       // in the share text: "Powerball" for 1, else ""
@@ -36,16 +55,10 @@ struct GameEntry {
   ArtSize logo_size = {};                 // the logo artwork's size: 120 × 60 for Powerball
   std::string_view selector_button = {};  // its logo button in the game selectors
 
-  // Stores and cache files of the three feeds. A feed the game lacks has a null member and
-  // an empty file name.
-  DrawList Stores::*results_store = nullptr;
-  std::string_view results_cache = {};       // "powerball_data_info.json", ...
-  std::string_view results_store_name = {};  // "powerball_data_info" (the feed's log line)
-  PrizeList Stores::*prize_store = nullptr;
-  std::string_view prize_cache = {};
-  std::string_view prize_store_name = {};  // "satlotto_data_prize_info" for 4 (its log line)
-  HotList Stores::*hot_store = nullptr;
-  std::string_view hot_cache = {};
+  // Its feeds; one the game lacks has no cache file.
+  Feed results = {}, prizes = {}, hot = {};
+  // init_data asks for the game's feeds after every other game's (their order is by code).
+  bool requested_last = false;
 
   // Shape of a draw.
   int main_count = 0;   // 6, 7, 6 digits, or 20
@@ -79,14 +92,34 @@ struct GameEntry {
 
   std::string_view schedule_line = {};  // "Every Thursday", ...
 
-  bool has_prizes() const { return prize_store != nullptr; }
-  bool has_hot_numbers() const { return hot_store != nullptr; }
-  bool on_number_pad() const { return pad_max > 0; }
+  constexpr bool has_prizes() const { return prizes.exists(); }
+  constexpr bool has_hot_numbers() const { return hot.exists(); }
+  constexpr bool on_number_pad() const { return pad_max > 0; }
+  constexpr const Feed& feed(FeedKind kind) const {
+    return kind == FeedKind::results ? results : kind == FeedKind::prizes ? prizes : hot;
+  }
 };
 
-// The entry of a game code, or null for codes outside 1 to 7.
+// The entry of a game code, or null for a code no game has.
 const GameEntry* game(int draw_type);
-// All seven, in code order.
+// Every game, in code order.
 std::span<const GameEntry> games();
+
+// A test's own catalogue (the games, and one more) in the place of the app's, from now until
+// it is put back: the previous one is returned. Set before a run begins, never during one.
+std::span<const GameEntry> use_catalogue(std::span<const GameEntry> games);
+
+// One game's feed of a kind.
+struct FeedOf {
+  const GameEntry* game = nullptr;
+  FeedKind kind = FeedKind::results;
+  const Feed& feed() const { return game->feed(kind); }
+};
+// The feeds of a kind that the games have, in code order.
+std::vector<FeedOf> feeds(FeedKind kind);
+
+// Where a feed's request goes: its path and query as sent (a prize request then adds
+// "&draw_no=" and the draw number). The code is the game's draw_type, in decimal.
+std::string request_path(const GameEntry& game, FeedKind kind);
 
 }  // namespace data

@@ -1,5 +1,6 @@
 #include "data/feed_client.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
@@ -9,43 +10,34 @@
 
 namespace data {
 
-namespace {
-constexpr int kKeno = 7;
-constexpr int kMonWed = 2;
-}  // namespace
-
 FeedClient::FeedClient(engine::HttpClient& http, Stores& stores, std::filesystem::path documents,
                        std::string base_url)
     : http_(http), stores_(stores), documents_(std::move(documents)), base_(std::move(base_url)) {
   while (!base_.empty() && base_.back() == '/') base_.pop_back();
 }
 
-std::string FeedClient::results_path(int draw_type) {
-  // Monday & Wednesday Lotto has a path of its own, without a query.
-  if (draw_type == kMonWed) return "/lumbora/data/drawresult.php";
-  return "/lumbora/data/aus_draw_result_by_type.php?&draw_type=" + std::to_string(draw_type);
-}
-
-std::string FeedClient::hot_path(int draw_type) {
-  return "/lumbora/hotcoldnumber.php?&draw_type=" + std::to_string(draw_type);
-}
-
-std::string FeedClient::prize_path(int draw_type, std::string_view draw_no) {
-  return "/lumbora/data/get_prize_info.php?&draw_type=" + std::to_string(draw_type) +
-         "&draw_no=" + engine::url_encode(draw_no);
+std::string FeedClient::prize_path(const GameEntry& game, std::string_view draw_no) {
+  return request_path(game, FeedKind::prizes) + "&draw_no=" + engine::url_encode(draw_no);
 }
 
 void FeedClient::init_data() {
-  for (int code : {1, 3, 4, 5, 6, 7, 2}) {
-    request(Feed::results, code, results_path(code));
-    if (game(code)->has_hot_numbers()) request(Feed::hot, code, hot_path(code));
+  // By code, the games asked for last after the others; each game's results, then its hot
+  // numbers.
+  std::vector<const GameEntry*> order;
+  for (const GameEntry& game : games()) order.push_back(&game);
+  std::stable_partition(order.begin(), order.end(),
+                        [](const GameEntry* game) { return !game->requested_last; });
+  for (const GameEntry* game : order) {
+    for (FeedKind kind : {FeedKind::results, FeedKind::hot}) {
+      if (game->feed(kind).exists()) request(*game, kind, request_path(*game, kind));
+    }
   }
 }
 
 bool FeedClient::fetch_prizes(int draw_type, std::string_view draw_no) {
   const GameEntry* entry = game(draw_type);
   if (!entry || !entry->has_prizes()) return false;
-  request(Feed::prizes, draw_type, prize_path(draw_type, draw_no));
+  request(*entry, FeedKind::prizes, prize_path(*entry, draw_no));
   return true;
 }
 
@@ -113,29 +105,27 @@ WorkerSteps save_on_worker(std::filesystem::path cache) {
 
 }  // namespace
 
-void FeedClient::request(Feed feed, int draw_type, std::string path) {
+void FeedClient::request(const GameEntry& game, FeedKind kind, std::string path) {
   if (observer_) observer_(path);
   std::string url = base_ + path;
-  const GameEntry& entry = *game(draw_type);
+  const std::filesystem::path cache = documents_ / game.feed(kind).cache;
   WorkerSteps steps;
-  switch (feed) {
-    case Feed::results:
-      steps = save_on_worker<DrawList, IncomingDraws>(documents_ / entry.results_cache);
+  switch (kind) {
+    case FeedKind::results:
+      steps = save_on_worker<DrawList, IncomingDraws>(cache);
       break;
-    case Feed::prizes:
-      steps = save_on_worker<PrizeList, WholeAnswer<PrizeList, decode_prizes_in_place>>(
-          documents_ / entry.prize_cache);
+    case FeedKind::prizes:
+      steps = save_on_worker<PrizeList, WholeAnswer<PrizeList, decode_prizes_in_place>>(cache);
       break;
-    case Feed::hot:
-      steps = save_on_worker<HotList, WholeAnswer<HotList, decode_hot_numbers_in_place>>(
-          documents_ / entry.hot_cache);
+    case FeedKind::hot:
+      steps = save_on_worker<HotList, WholeAnswer<HotList, decode_hot_numbers_in_place>>(cache);
       break;
   }
+  // The completion names the game by its code: a catalogue entry is not held past the call.
   http_.get(
       std::move(url),
-      [this, feed, draw_type, path = std::move(path)](const engine::HttpResponse& response) {
-        complete(feed, draw_type, path, response);
-      },
+      [this, kind, draw_type = game.draw_type, path = std::move(path)](
+          const engine::HttpResponse& response) { complete(kind, draw_type, path, response); },
       engine::Guard(life_), std::move(steps.on_whole), std::move(steps.on_arrival));
 }
 
@@ -162,7 +152,7 @@ Applied apply(List& store, const std::filesystem::path& cache, const engine::Htt
 
 }  // namespace
 
-void FeedClient::complete(Feed feed, int draw_type, const std::string& path,
+void FeedClient::complete(FeedKind kind, int draw_type, const std::string& path,
                           const engine::HttpResponse& response) {
   if (answer_observer_) answer_observer_(path, response);
   auto fail = [&](const std::string& why) {
@@ -177,28 +167,26 @@ void FeedClient::complete(Feed feed, int draw_type, const std::string& path,
     return fail("HTTP status " + std::to_string(response.status));
 
   const GameEntry& entry = *game(draw_type);
+  const Feed& feed = entry.feed(kind);
+  const std::filesystem::path cache = documents_ / feed.cache;
   size_t count = 0;
   Applied applied = Applied::refused;
-  std::string_view log_name;
-  switch (feed) {
-    case Feed::results:
-      applied =
-          apply(stores_.*entry.results_store, documents_ / entry.results_cache, response, count);
-      if (draw_type != kKeno) log_name = entry.results_store_name;
+  switch (kind) {
+    case FeedKind::results:
+      applied = apply(stores_.results(entry), cache, response, count);
       break;
-    case Feed::prizes:
-      applied = apply(stores_.*entry.prize_store, documents_ / entry.prize_cache, response, count);
-      log_name = entry.prize_store_name;
+    case FeedKind::prizes:
+      applied = apply(stores_.prizes(entry), cache, response, count);
       break;
-    case Feed::hot:
-      applied = apply(stores_.*entry.hot_store, documents_ / entry.hot_cache, response, count);
+    case FeedKind::hot:
+      applied = apply(stores_.hot(entry), cache, response, count);
       break;
   }
   if (applied == Applied::refused)
     return fail("answer is not a non-empty JSON array of records with something to show");
   // The count says what the cache now holds: none when it could not be written.
-  if (applied == Applied::stored && !log_name.empty())
-    engine::log(std::string(log_name) + ":" + std::to_string(count));
+  if (applied == Applied::stored && !feed.log_name.empty())
+    engine::log(std::string(feed.log_name) + ":" + std::to_string(count));
 }
 
 }  // namespace data

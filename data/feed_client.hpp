@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/catalogue.hpp"
 #include "data/stores.hpp"
 #include "engine/core/lifetime.hpp"
 #include "engine/net/http.hpp"
@@ -21,17 +22,17 @@ class FeedClient {
   FeedClient(const FeedClient&) = delete;
   FeedClient& operator=(const FeedClient&) = delete;
 
-  // The thirteen results and hot-number requests, all in flight at once, in the fixed order:
-  // results 1, hot 1, results 3, hot 3, 4, 5 and 6 likewise, results 7, results 2, hot 2.
+  // The results and hot-number requests of every game of the catalogue, all in flight at once:
+  // game by game in code order, those requested last after the others, each game's results
+  // before its hot numbers (results 1, hot 1, results 3, hot 3, 4, 5 and 6 likewise,
+  // results 7, results 2, hot 2).
   void init_data();
   // The prize divisions of one draw of a game with prizes (codes 1 to 6); false for others.
   // The draw number is sent as delivered by the results feed, percent-encoded.
   bool fetch_prizes(int draw_type, std::string_view draw_no);
 
-  // Request paths (with their queries), as sent.
-  static std::string results_path(int draw_type);
-  static std::string hot_path(int draw_type);
-  static std::string prize_path(int draw_type, std::string_view draw_no);
+  // A prize request's path and query, as sent (the others' are data::request_path's).
+  static std::string prize_path(const GameEntry& game, std::string_view draw_no);
 
   const std::string& base_url() const { return base_; }
 
@@ -48,9 +49,8 @@ class FeedClient {
   }
 
  private:
-  enum class Feed { results, prizes, hot };
-  void request(Feed feed, int draw_type, std::string path);
-  void complete(Feed feed, int draw_type, const std::string& path,
+  void request(const GameEntry& game, FeedKind kind, std::string path);
+  void complete(FeedKind kind, int draw_type, const std::string& path,
                 const engine::HttpResponse& response);
 
   engine::HttpClient& http_;

@@ -57,11 +57,11 @@ int main(int argc, char** argv) {
   engine::HttpClient http(settings);
   data::Stores stores;
   data::FeedClient feed(http, stores, documents, base);
-  const std::filesystem::path cache = documents / data::game(1)->results_cache;
+  const std::filesystem::path cache = documents / data::game(1)->results.cache;
   std::error_code ec;
   std::filesystem::remove(cache, ec);
 
-  const std::string timed = data::FeedClient::results_path(1);
+  const std::string timed = data::request_path(*data::game(1), data::FeedKind::results);
   Clock::time_point last_byte{};
   feed.set_answer_observer([&](const std::string& path, const engine::HttpResponse& response) {
     if (path == timed) last_byte = response.finished_at;
@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
       "answer_bytes=%ju draws=%zu arrival_to_rename_ms=%.3f arrival_to_completion_ms=%.3f "
       "main_thread_ms=%.3f\n",
       static_cast<uintmax_t>(std::filesystem::file_size(cache, ec)),
-      stores.powerball_data_info.size(), ms_between(last_byte, renamed), to_completion_ms, main_ms);
+      stores.results("powerball_data_info").size(), ms_between(last_byte, renamed),
+      to_completion_ms, main_ms);
   return 0;
 }

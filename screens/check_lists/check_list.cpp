@@ -40,7 +40,7 @@ void CheckList::create(const engine::SceneParams& params) {
   if (game_) {
     positions_ = kit::ball_positions(*game_, kit::DrawView::full);
     if (family_.from_store) {
-      draws_ = &(app.*game_->results_store);
+      draws_ = &app.results(*game_);
     } else {
       read_ = read_file_draws(*game_);
     }
@@ -112,14 +112,14 @@ const data::GameEntry* CheckList::pick_game(const engine::SceneParams& params) c
 
 data::DrawList CheckList::read_file_draws(const data::GameEntry& game) const {
   const std::optional<std::string> bytes =
-      app::jsonFile(game.results_cache, engine::rt().folders().documents);
+      app::jsonFile(game.results.cache, engine::rt().folders().documents);
   if (!bytes) {
-    engine::log(name() + ": cannot read " + std::string(game.results_cache));
+    engine::log(name() + ": cannot read " + std::string(game.results.cache));
     return {};
   }
   std::optional<data::DrawList> draws = data::decode_draws(*bytes);
   if (!draws) {
-    engine::log(name() + ": " + std::string(game.results_cache) + " holds no draws");
+    engine::log(name() + ": " + std::string(game.results.cache) + " holds no draws");
     return {};
   }
   return std::move(*draws);

@@ -13,11 +13,11 @@ std::string_view without_json(std::string_view file) {
 }  // namespace
 
 std::string_view results_list_name(const data::GameEntry& game) {
-  return without_json(game.results_cache);
+  return without_json(game.results.cache);
 }
 
 std::string_view hot_list_name(const data::GameEntry& game) {
-  return without_json(game.hot_cache);
+  return without_json(game.hot.cache);
 }
 
 }  // namespace screens::kit

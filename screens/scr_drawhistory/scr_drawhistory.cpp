@@ -81,7 +81,7 @@ void DrawHistoryScene::create(const engine::SceneParams&) {
   const float list_h = std::max(0.f, app.H - style.tab_bar_height - list_top);
   for (const data::GameEntry& game : data::games()) {
     const kit::DrawRowLayout layout = row_layout(game, app.W);
-    const size_t count = (app.*game.results_store).size();
+    const size_t count = app.results(game).size();
     auto& list = view().add<engine::TableView>(
         app.W, list_h,
         engine::TableSource::uniform(
@@ -114,7 +114,7 @@ void DrawHistoryScene::show_list(const data::GameEntry& game) {
 void DrawHistoryScene::build_row(engine::TableRow& row, const data::GameEntry& game,
                                  const kit::DrawRowLayout& layout) const {
   // Read now, not when the list was made: the store may have been replaced since.
-  const data::DrawRecord* record = kit::record_at(app::myapp().*game.results_store, row.index());
+  const data::DrawRecord* record = kit::record_at(app::myapp().results(game), row.index());
   kit::build_draw_row(row, game, record, layout);
   if (record) add_to_row(row, game, *record, layout);
 }

@@ -87,8 +87,8 @@ void PrizeOverlay::create(const engine::SceneParams&) {
   const auto& app = app::myapp();
   const data::GameEntry& game = game_;
   const data::PrizeTable& table = game.prize_table;
-  const data::DrawRecord* record = kit::latest(app.*game.results_store);
-  const data::PrizeList& prizes = app.*game.prize_store;
+  const data::DrawRecord* record = kit::latest(app.results(game));
+  const data::PrizeList& prizes = app.prizes(game);
   const float W = app.W, H = app.H;
   auto& root = view();
 

@@ -42,7 +42,7 @@ void HomeScene::create(const engine::SceneParams&) {
 
   // The share text always tells the latest Powerball draw; with no draw there is nothing to
   // share, and the Powerball panel has no share button.
-  const data::DrawRecord* powerball = kit::latest(app.powerball_data_info);
+  const data::DrawRecord* powerball = kit::latest(app.results(*data::game(1)));
   share_text_ = powerball ? share_message(*powerball) : std::string();
 
   auto& scroll =
@@ -60,7 +60,7 @@ void HomeScene::show(engine::Phase phase) {
 // Builds one game's panel with its top edge at `top`; returns its bottom edge.
 float HomeScene::build_panel(engine::Group& content, const data::GameEntry& game, float top) {
   const auto& app = app::myapp();
-  const data::DrawRecord* record = kit::latest(app.*game.results_store);
+  const data::DrawRecord* record = kit::latest(app.results(game));
   const float width = app.W - 2 * style.edge;
   const float height = game.latest.height;
   const float pad = style.panel_pad;

@@ -81,8 +81,7 @@ float HotNumberScene::build_section(engine::Group& content, const data::GameEntr
   engine::place_at(logo, {app.W / 2, top}, engine::Align::Center, engine::Align::Start);
   top += game.logo_size.h + kUnderLogo;
 
-  const data::HotList empty;
-  const data::HotList& store = game.hot_store ? app.*game.hot_store : empty;
+  const data::HotList& store = app.hot(game);  // empty for a game without hot numbers
   top = build_row(section, "cold_panel", data::img::txt_cold_num_, cold_slots(store), top);
   top += style.panel_gap;
   return build_row(section, "hot_panel", data::img::txt_hot_num_, hot_slots(store), top);

@@ -38,7 +38,7 @@ int crash_runs() {
 std::vector<std::string> cache_names() {
   std::vector<std::string> names;
   for (const data::GameEntry& g : data::games()) {
-    for (std::string_view cache : {g.results_cache, g.prize_cache, g.hot_cache})
+    for (std::string_view cache : {g.results.cache, g.prizes.cache, g.hot.cache})
       if (!cache.empty()) names.emplace_back(cache);
   }
   return names;
@@ -221,9 +221,9 @@ TEST_F(CrashSafety, KillsAtRandomMomentsLoseNothingAndLeaveNothingHalfWritten) {
     EXPECT_NE(name.front(), '.') << "a temporary file is left: " << name;
   }
   for (const data::GameEntry& g : data::games()) {
-    EXPECT_EQ(engine::read_file(docs_ / g.results_cache),
-              engine::read_file(served / g.results_cache))
-        << g.results_cache;
+    EXPECT_EQ(engine::read_file(docs_ / g.results.cache),
+              engine::read_file(served / g.results.cache))
+        << g.results.cache;
   }
   EXPECT_EQ(integrity(docs_ / "db.sqlite"), "ok");
   std::cout << "[ crashes ] " << killed << " of " << crash_runs()

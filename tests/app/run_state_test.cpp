@@ -79,8 +79,8 @@ TEST_F(RunState, TheFeedClientAndTheDatabaseCloseBeforeTheRuntimeTakesItsPartsDo
 TEST_F(RunState, StartUpBeginsFromAFreshState) {
   // What an earlier run in this process left behind.
   app::MyApp& app = app::myapp();
-  app.hot_ozlotto.resize(3);
-  app.hot_pool_lotto.resize(3);
+  app.hot("hot_ozlotto").resize(3);
+  app.hot("hot_pool_lotto").resize(3);
   app.lotto_no = {{.id = 1, .enabled = true}};
   app.super66_fav_row3 = {{.id = 4, .enabled = true, .rowID = 3}};
   app::lang = "zh-Hans";
@@ -88,8 +88,8 @@ TEST_F(RunState, StartUpBeginsFromAFreshState) {
   engine::Runtime rt(options());
   app::start(rt);
   // Never read from a cache at start-up: only a feed answer fills them.
-  EXPECT_TRUE(app.hot_ozlotto.empty());
-  EXPECT_TRUE(app.hot_pool_lotto.empty());
+  EXPECT_TRUE(app.hot("hot_ozlotto").empty());
+  EXPECT_TRUE(app.hot("hot_pool_lotto").empty());
   EXPECT_TRUE(app.lotto_no.empty());
   EXPECT_TRUE(app.super66_fav_row3.empty());
   EXPECT_EQ(app::lang, "en");  // the device reports no language
@@ -104,17 +104,17 @@ TEST_F(RunState, ResetClosesWhatIsOpenAndForgetsEverything) {
     app::GUIScale = 0.7f;
     app::lang = "zh-Hant";
     app::MyApp& app = app::myapp();
-    app.powerball_data_prize_info.resize(2);
+    app.prizes("powerball_data_prize_info").resize(2);
     app.lotto_no_fav = {{.id = 7, .enabled = true}};
     ASSERT_FALSE(app.feedBase.empty());
-    ASSERT_FALSE(app.powerball_data_info.empty());
+    ASSERT_FALSE(app.results("powerball_data_info").empty());
     ASSERT_GT(app.W, 0);
 
     app::reset_state();
     EXPECT_FALSE(app.feed);
     EXPECT_FALSE(app.db);
-    EXPECT_TRUE(app.powerball_data_info.empty());  // loaded from its cache at start-up
-    EXPECT_TRUE(app.powerball_data_prize_info.empty());
+    EXPECT_TRUE(app.results("powerball_data_info").empty());  // loaded from its cache at start-up
+    EXPECT_TRUE(app.prizes("powerball_data_prize_info").empty());
     EXPECT_TRUE(app.lotto_no_fav.empty());
     EXPECT_TRUE(app.feedBase.empty());
     EXPECT_TRUE(app.fontBold.empty());

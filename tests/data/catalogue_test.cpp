@@ -1,177 +1,154 @@
+// The catalogue as a table: what a slip in one entry would break elsewhere. The values the
+// screens show are checked where they are shown (the screens' and the checking tests), the
+// requests and log lines by the feed test, the files by the start-up and seed tests.
 #include "data/catalogue.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/stores.hpp"
 
 namespace {
 
+using data::FeedKind;
 using data::game;
-using data::Stores;
 
-struct Expected {
-  int code;
-  std::string_view message_name, logo, results_cache, prize_cache, hot_cache;
-  int main_count, supps_count;
-  std::string_view supps_ball, prize_overlay, check_list;
-  int pad_max, max_marks, min_marks, lucky;
-  std::string_view schedule;
-};
+constexpr FeedKind kKinds[] = {FeedKind::results, FeedKind::prizes, FeedKind::hot};
 
-const Expected kExpected[] = {
-    {1, "PowerBall", "logo/powerball.png", "powerball_data_info.json",
-     "powerball_data_prize_info.json", "hot_powerball.json", 6, 1, "images/blue_circle.png",
-     "scr_powerball_prizeinfo", "check_lotto_draw", 40, 6, 6, 6, "Every Thursday"},
-    {2, "Monday & Wednesday Lotto", "logo/monwedlotto.png", "monwed_lotto_data_info.json",
-     "monwed_lotto_data_prize_info.json", "hot_monwed.json", 6, 2, "images/yellow_circle.png",
-     "scr_monwedlotto_prizeinfo", "check_lotto_draw", 45, 6, 6, 6, "Monday and Wednesday"},
-    {3, "OZ Lotto", "logo/ozlotto.png", "ozlotto_data_info.json", "ozlotto_data_prize_info.json",
-     "hot_ozlotto.json", 7, 2, "images/yellow_circle.png", "scr_ozlotto_prizeinfo",
-     "check_lotto_draw", 45, 7, 6, 7, "Every Tuesday night,"},
-    {4, "Saturday Lotto", "logo/satlotto.png", "sat_lotto_data_info.json",
-     "sat_lotto_data_prize_info.json", "hot_sat_lotto.json", 6, 2, "images/yellow_circle.png",
-     "scr_satlotto_prizeinfo", "check_lotto_draw", 45, 6, 6, 6, "Saturday"},
-    {5, "Super66", "logo/super66.png", "super66_data_info.json", "super66_data_prize_info.json",
-     "hot_super66_lotto.json", 6, 0, "", "scr_super66_prizeinfo", "check_lotto_draw", 9, 6, 6, 6,
-     "Result availiability on the Evening"},
-    {6, "", "logo/pools.png", "pool_data_info.json", "pool_data_prize_info.json",
-     "hot_pool_lotto.json", 6, 1, "images/blue_circle.png", "scr_pool_prizeinfo", "", 0, 0, 0, 0,
-     "Based on results of soccer matches"},
-    {7, "Keno", "logo/keno.png", "keno_data_info.json", "", "", 20, 0, "", "", "check_keno_draw",
-     80, 10, 10, 10, "Result availiability on the Evening"},
-};
-
-TEST(GameCatalogue, EveryGameHasTheValuesTheScreensUse) {
-  for (const Expected& e : kExpected) {
-    SCOPED_TRACE(e.code);
-    const data::GameEntry* g = game(e.code);
-    ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->draw_type, e.code);
-    EXPECT_EQ(g->message_name, e.message_name);
-    EXPECT_EQ(g->logo, e.logo);
-    EXPECT_EQ(g->results_cache, e.results_cache);
-    EXPECT_EQ(g->prize_cache, e.prize_cache);
-    EXPECT_EQ(g->hot_cache, e.hot_cache);
-    EXPECT_EQ(g->has_prizes(), !e.prize_cache.empty());
-    EXPECT_EQ(g->has_hot_numbers(), !e.hot_cache.empty());
-    EXPECT_EQ(g->main_count, e.main_count);
-    EXPECT_EQ(g->supps_count, e.supps_count);
-    EXPECT_EQ(g->digits, e.code == 5);
-    EXPECT_EQ(g->main_ball, "images/circle_yellow.png");
-    EXPECT_EQ(g->supps_ball, e.supps_ball);
-    EXPECT_EQ(g->prize_overlay, e.prize_overlay);
-    EXPECT_EQ(g->check_list, e.check_list);
-    EXPECT_EQ(g->on_number_pad(), e.code != 6);
-    EXPECT_EQ(g->pad_max, e.pad_max);
-    EXPECT_EQ(g->max_marks, e.max_marks);
-    EXPECT_EQ(g->min_marks_to_check, e.min_marks);
-    EXPECT_EQ(g->lucky_pick_count, e.lucky);
-    EXPECT_EQ(g->schedule_line, e.schedule);
-    if (!e.message_name.empty()) {
-      EXPECT_EQ(g->save_failure_key, "Can't Save " + std::string(e.message_name) + "!");
-    }
+TEST(GameCatalogue, CodesAscendAndEachFindsItsOwnEntry) {
+  int before = 0;
+  for (const data::GameEntry& g : data::games()) {
+    EXPECT_GT(g.draw_type, before) << "codes must ascend: the screens list the games in order";
+    before = g.draw_type;
+    EXPECT_EQ(game(g.draw_type), &g);
   }
-}
-
-TEST(GameCatalogue, ShareNamePrizeBallsFavouriteListsAndLimitMessages) {
-  struct Row {
-    int code;
-    std::string_view share_name, prize_supps_ball, fav_check_list, limit_message_key;
-  };
-  const Row rows[] = {
-      {1, "Powerball", "images/blue_circle.png", "check_fav_lotto_draw",
-       "Select more than 6 numbers"},
-      {2, "", "images/blue_circle.png", "check_fav_lotto_draw", "Select more than 6 numbers"},
-      {3, "", "images/blue_circle.png", "check_fav_lotto_draw", "Select more than 7 numbers"},
-      {4, "", "images/blue_circle.png", "check_fav_lotto_draw", "Select more than 6 numbers"},
-      {5, "", "", "check_fav_lotto_draw", ""},  // digits come from a lucky pick only
-      {6, "", "images/blue_circle.png", "", ""},
-      {7, "", "", "check_fav_keno_draw", "Select more than 10 numbers"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.code);
-    const data::GameEntry& g = *game(r.code);
-    EXPECT_EQ(g.share_name, r.share_name);
-    EXPECT_EQ(g.prize_supps_ball, r.prize_supps_ball);
-    EXPECT_EQ(g.fav_check_list, r.fav_check_list);
-    EXPECT_EQ(g.limit_message_key, r.limit_message_key);
-  }
-  EXPECT_EQ(game(6)->save_failure_key, "");  // Pools is never saved
-}
-
-TEST(GameCatalogue, WhatTheScreensDrawOfEachGame) {
-  struct Row {
-    int code;
-    float logo_w, logo_h;
-    std::string_view button;
-    int history_main, block_columns;
-    float latest_height;
-    bool one_line;
-    float history_row;
-    float prize_ball;
-    bool sa_winners;
-    std::string_view combination;
-  };
-  const Row rows[] = {
-      {1, 120, 60, "btn_powerball", 6, 0, 80, true, 60, 35, true, "Win  +   Pb"},
-      {2, 60, 40, "btn_monwed", 6, 0, 100, false, 60, 35, true, "Win  +  Supps"},
-      {3, 50, 40, "btn_ozlotto", 7, 0, 100, false, 60, 33, true, "Win  +  Supps"},
-      {4, 60, 40, "btn_satlotto", 6, 0, 100, false, 60, 35, true, "Win  +  Supps"},
-      {5, 50, 40, "btn_supper66", 5, 0, 80, false, 60, 35, true, ""},
-      {6, 70, 40, "btn_pool", 6, 0, 80, false, 60, 35, false, "Win  +   Pb"},
-      {7, 60, 40, "btn_keno", 20, 5, 160, false, 150, 35, true, ""},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.code);
-    const data::GameEntry& g = *game(r.code);
-    EXPECT_FLOAT_EQ(g.logo_size.w, r.logo_w);
-    EXPECT_FLOAT_EQ(g.logo_size.h, r.logo_h);
-    EXPECT_EQ(g.selector_button, r.button);
-    EXPECT_EQ(g.history_main_count, r.history_main);
-    EXPECT_EQ(g.block_columns, r.block_columns);
-    EXPECT_FLOAT_EQ(g.latest.height, r.latest_height);
-    EXPECT_EQ(g.latest.one_line, r.one_line);
-    EXPECT_FLOAT_EQ(g.history_row_height, r.history_row);
-    if (g.has_prizes()) {
-      EXPECT_FLOAT_EQ(g.prize_table.ball, r.prize_ball);
-      EXPECT_EQ(g.prize_table.sa_winners, r.sa_winners);
-      EXPECT_EQ(g.prize_table.combination, r.combination);
-    }
-  }
-}
-
-TEST(GameCatalogue, CodesOutsideOneToSevenHaveNoEntry) {
+  EXPECT_EQ(data::games().size(), 7u);
   for (int code : {-1, 0, 8, 100}) EXPECT_EQ(game(code), nullptr) << code;
-  ASSERT_EQ(data::games().size(), 7u);
-  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(data::games()[i].draw_type, static_cast<int>(i) + 1);
 }
 
-TEST(GameCatalogue, EachStoreAndCacheFileBelongsToOneGameAndFeed) {
-  // Every store a feed fills is a different field, and every cache file a different name:
-  // a mix-up would make one game's answer overwrite another's data.
-  std::set<const void*> stores;
-  std::set<std::string_view> files;
-  Stores s;
-  int feeds = 0;
-  for (const auto& g : data::games()) {
-    stores.insert(&(s.*g.results_store));
-    files.insert(g.results_cache);
-    ++feeds;
-    if (g.has_prizes()) stores.insert(&(s.*g.prize_store)), files.insert(g.prize_cache), ++feeds;
-    if (g.has_hot_numbers()) stores.insert(&(s.*g.hot_store)), files.insert(g.hot_cache), ++feeds;
+TEST(GameCatalogue, EachStoreCacheFileAndOverlayBelongsToOneGame) {
+  // A name given twice would make one game's answer overwrite another's data, or one game's
+  // overlay open for another.
+  std::set<std::string_view> files, overlays, buttons;
+  size_t feeds = 0;
+  for (const data::GameEntry& g : data::games()) {
+    SCOPED_TRACE(g.game);
+    EXPECT_TRUE(g.results.exists()) << "every game has draws to show";
+    for (FeedKind kind : kKinds) {
+      const data::Feed& feed = g.feed(kind);
+      if (!feed.exists()) continue;
+      ++feeds;
+      EXPECT_TRUE(files.insert(feed.cache).second) << feed.cache;
+      EXPECT_EQ(std::string(feed.store()) + ".json", feed.cache);
+    }
+    EXPECT_EQ(g.has_prizes(), !g.prize_overlay.empty()) << "prizes and their overlay go together";
+    if (g.has_prizes()) {
+      EXPECT_TRUE(overlays.insert(g.prize_overlay).second);
+    }
+    EXPECT_TRUE(buttons.insert(g.selector_button).second);
   }
-  EXPECT_EQ(feeds, 19);
-  EXPECT_EQ(stores.size(), 19u);
-  EXPECT_EQ(files.size(), 19u);
-  EXPECT_EQ(&(s.*game(2)->hot_store), &s.hot_monwed);
-  EXPECT_EQ(&(s.*game(4)->prize_store), &s.sat_lotto_data_prize_info);
-  EXPECT_EQ(&(s.*game(7)->results_store), &s.keno_data_info);
+  EXPECT_EQ(feeds, 19u);
 }
 
-TEST(GameCatalogue, LogNamesOfTheFeeds) {
-  EXPECT_EQ(game(2)->results_store_name, "monwed_lotto_data");
-  EXPECT_EQ(game(4)->prize_store_name, "satlotto_data_prize_info");
-  EXPECT_EQ(game(6)->results_store_name, "pool_data_info");
+TEST(GameCatalogue, PadLimitsAreInOrder) {
+  // A swapped pair (the most that can be marked below the fewest a check needs, a lucky pick
+  // of more than may be marked) leaves a game that can never be checked or saved.
+  for (const data::GameEntry& g : data::games()) {
+    if (!g.on_number_pad()) continue;
+    SCOPED_TRACE(g.game);
+    EXPECT_LE(g.min_marks_to_check, g.lucky_pick_count);
+    EXPECT_LE(g.lucky_pick_count, g.max_marks);
+    EXPECT_FALSE(g.check_list.empty());
+    EXPECT_FALSE(g.fav_check_list.empty());
+    EXPECT_EQ(g.save_failure_key, "Can't Save " + std::string(g.message_name) + "!");
+    if (g.digits) {
+      EXPECT_EQ(g.pad_max, 9);  // a digit row: 0 to 9
+      EXPECT_EQ(g.max_marks, g.main_count);
+    } else {
+      EXPECT_LE(g.max_marks, g.pad_max);
+      EXPECT_EQ(g.limit_message_key,
+                "Select more than " + std::to_string(g.max_marks) + " numbers");
+    }
+    EXPECT_LE(g.history_main_count, g.main_count);
+  }
+}
+
+TEST(GameCatalogue, RequestPathsOfEachFeed) {
+  const struct {
+    int code;
+    FeedKind kind;
+    std::string_view path;
+  } cases[] = {
+      {1, FeedKind::results, "/lumbora/data/aus_draw_result_by_type.php?&draw_type=1"},
+      {2, FeedKind::results, "/lumbora/data/drawresult.php"},  // a path of its own
+      {7, FeedKind::results, "/lumbora/data/aus_draw_result_by_type.php?&draw_type=7"},
+      {2, FeedKind::hot, "/lumbora/hotcoldnumber.php?&draw_type=2"},
+      {2, FeedKind::prizes, "/lumbora/data/get_prize_info.php?&draw_type=2"},
+      {6, FeedKind::prizes, "/lumbora/data/get_prize_info.php?&draw_type=6"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(data::request_path(*game(c.code), c.kind), c.path);
+}
+
+// A catalogue of the games and one more, with a code past a gap.
+class OtherCatalogue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    games_.assign(data::games().begin(), data::games().end());
+    games_.push_back({.draw_type = 12,
+                      .game = "Twelve",
+                      .results = {.cache = "twelve_data_info.json", .log_name = "twelve"},
+                      .hot = {.cache = "hot_twelve.json", .loaded = false}});
+    previous_ = data::use_catalogue(games_);
+  }
+  void TearDown() override { data::use_catalogue(previous_); }
+
+  std::vector<data::GameEntry> games_;
+  std::span<const data::GameEntry> previous_;
+};
+
+TEST_F(OtherCatalogue, ANewGameIsFoundAndHasItsFeedsAndStores) {
+  const data::GameEntry* twelve = game(12);
+  ASSERT_NE(twelve, nullptr);
+  EXPECT_EQ(game(8), nullptr);
+  EXPECT_EQ(data::request_path(*twelve, FeedKind::results),
+            "/lumbora/data/aus_draw_result_by_type.php?&draw_type=12");
+  EXPECT_EQ(data::request_path(*twelve, FeedKind::hot), "/lumbora/hotcoldnumber.php?&draw_type=12");
+  EXPECT_EQ(data::feeds(FeedKind::results).size(), 8u);
+  EXPECT_EQ(data::feeds(FeedKind::results).back().game, twelve);
+  EXPECT_EQ(data::feeds(FeedKind::prizes).size(), 6u);
+
+  data::Stores stores;
+  stores.results(*twelve).resize(2);
+  EXPECT_EQ(stores.results("twelve_data_info").size(), 2u);
+  EXPECT_TRUE(stores.hot("hot_twelve").empty());
+}
+
+TEST(Stores, EachNameReachesItsOwnGamesList) {
+  data::Stores stores;
+  std::set<const void*> lists;
+  for (const data::GameEntry& g : data::games()) {
+    SCOPED_TRACE(g.game);
+    EXPECT_EQ(&stores.results(std::string(g.results.store())), &stores.results(g));
+    lists.insert(&stores.results(g));
+    if (g.has_prizes()) {
+      EXPECT_EQ(&stores.prizes(std::string(g.prizes.store())), &stores.prizes(g));
+      lists.insert(&stores.prizes(g));
+    }
+    if (g.has_hot_numbers()) {
+      EXPECT_EQ(&stores.hot(std::string(g.hot.store())), &stores.hot(g));
+      lists.insert(&stores.hot(g));
+    }
+  }
+  EXPECT_EQ(lists.size(), 19u);
+  EXPECT_EQ(&stores.hot("hot_monwed"), &stores.hot(*game(2)));
+  EXPECT_EQ(&stores.prizes("sat_lotto_data_prize_info"), &stores.prizes(*game(4)));
+  // A name of another kind of store, or of none, is no store of this kind.
+  EXPECT_THROW((void)stores.results("hot_monwed"), std::out_of_range);
+  EXPECT_THROW((void)stores.prizes("keno_data_prize_info"), std::out_of_range);
 }
 
 }  // namespace

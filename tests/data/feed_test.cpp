@@ -77,22 +77,22 @@ struct Feed {
 std::vector<Feed> all_feeds() {
   std::vector<Feed> feeds;
   for (const auto& g : data::games()) {
-    auto r = g.results_store;
-    feeds.push_back({std::string(g.results_cache),
-                     [r](const data::Stores& s) { return print(s.*r); },
+    feeds.push_back({std::string(g.results.cache),
+                     [&g](const data::Stores& s) { return print(s.results(g)); },
                      [](std::string_view b) -> std::optional<std::string> {
                        auto l = data::decode_draws(b);
                        return l ? std::optional(print(*l)) : std::nullopt;
                      }});
-    if (auto p = g.prize_store)
-      feeds.push_back({std::string(g.prize_cache),
-                       [p](const data::Stores& s) { return print(s.*p); },
+    if (g.has_prizes())
+      feeds.push_back({std::string(g.prizes.cache),
+                       [&g](const data::Stores& s) { return print(s.prizes(g)); },
                        [](std::string_view b) -> std::optional<std::string> {
                          auto l = data::decode_prizes(b);
                          return l ? std::optional(print(*l)) : std::nullopt;
                        }});
-    if (auto h = g.hot_store)
-      feeds.push_back({std::string(g.hot_cache), [h](const data::Stores& s) { return print(s.*h); },
+    if (g.has_hot_numbers())
+      feeds.push_back({std::string(g.hot.cache),
+                       [&g](const data::Stores& s) { return print(s.hot(g)); },
                        [](std::string_view b) -> std::optional<std::string> {
                          auto l = data::decode_hot_numbers(b);
                          return l ? std::optional(print(*l)) : std::nullopt;
@@ -128,9 +128,9 @@ class FeedTest : public ::testing::Test {
     engine::clear_log();
     const engine::Folders folders{data_tests::seed_dir(), documents.path()};
     for (const auto& g : data::games()) {
-      stores.*g.results_store = *data::load_draw_cache(folders, g.results_cache);
-      if (g.has_prizes()) stores.*g.prize_store = *data::load_prize_cache(folders, g.prize_cache);
-      if (g.has_hot_numbers()) stores.*g.hot_store = *data::load_hot_cache(folders, g.hot_cache);
+      stores.results(g) = *data::load_draw_cache(folders, g.results.cache);
+      if (g.has_prizes()) stores.prizes(g) = *data::load_prize_cache(folders, g.prizes.cache);
+      if (g.has_hot_numbers()) stores.hot(g) = *data::load_hot_cache(folders, g.hot.cache);
     }
   }
   void TearDown() override { engine::set_log_echo(true); }
@@ -207,7 +207,7 @@ TEST_F(FeedTest, PrizeFetchForEachGameWithPrizes) {
   std::vector<std::string> expected;
   for (int code = 1; code <= 6; ++code) {
     const auto& g = *data::game(code);
-    const std::string draw_no = (stores.*g.results_store)[0].draw_no->text;
+    const std::string draw_no = stores.results(g)[0].draw_no->text;
     EXPECT_TRUE(feed->fetch_prizes(code, draw_no));
     expected.push_back("/lumbora/data/get_prize_info.php?&draw_type=" + std::to_string(code) +
                        "&draw_no=" + draw_no);
@@ -220,14 +220,14 @@ TEST_F(FeedTest, PrizeFetchForEachGameWithPrizes) {
 
   for (int code = 1; code <= 6; ++code) {
     const auto& g = *data::game(code);
-    SCOPED_TRACE(g.prize_cache);
-    auto body = slurp(ResultsServer::default_data_dir() / g.prize_cache);
+    SCOPED_TRACE(g.prizes.cache);
+    auto body = slurp(ResultsServer::default_data_dir() / g.prizes.cache);
     ASSERT_TRUE(body);
-    EXPECT_EQ(slurp(documents / g.prize_cache), body);
-    EXPECT_EQ(print(stores.*g.prize_store), print(*data::decode_prizes(*body)));
-    EXPECT_EQ(count_lines(std::string(g.prize_store_name) + ":" +
-                          std::to_string((stores.*g.prize_store).size())),
-              1u);
+    EXPECT_EQ(slurp(documents / g.prizes.cache), body);
+    EXPECT_EQ(print(stores.prizes(g)), print(*data::decode_prizes(*body)));
+    EXPECT_EQ(
+        count_lines(std::string(g.prizes.log_name) + ":" + std::to_string(stores.prizes(g).size())),
+        1u);
   }
   EXPECT_EQ(count_lines("satlotto_data_prize_info:6"), 1u);
 }
@@ -317,7 +317,7 @@ TEST_F(FeedTest, TheLaterArrivalStays) {
   settle();
   EXPECT_EQ(engine::log_lines(), (std::vector<std::string>{"powerball_data_prize_info:3",
                                                            "powerball_data_prize_info:2"}));
-  EXPECT_EQ(stores.powerball_data_prize_info.size(), 2u);
+  EXPECT_EQ(stores.prizes("powerball_data_prize_info").size(), 2u);
   EXPECT_EQ(slurp(documents / "powerball_data_prize_info.json"), slow);
 }
 
@@ -334,9 +334,9 @@ TEST_F(FeedTest, TheCacheKeepsTheAnswerBytesWithFieldsTheAppDoesNotRead) {
   auto reread = data::load_prize_cache({data_tests::seed_dir(), documents.path()},
                                        "ozlotto_data_prize_info.json");
   ASSERT_TRUE(reread);
-  EXPECT_EQ(print(*reread), print(stores.ozlotto_data_prize_info));
-  EXPECT_EQ(stores.ozlotto_data_prize_info[0].prize_index->text, "1");
-  EXPECT_EQ(stores.ozlotto_data_prize_info[0].comb_sign, "5 + 1");
+  EXPECT_EQ(print(*reread), print(stores.prizes("ozlotto_data_prize_info")));
+  EXPECT_EQ(stores.prizes("ozlotto_data_prize_info")[0].prize_index->text, "1");
+  EXPECT_EQ(stores.prizes("ozlotto_data_prize_info")[0].comb_sign, "5 + 1");
 }
 
 TEST_F(FeedTest, TheDrawNumberIsOneQueryValue) {
@@ -395,7 +395,7 @@ TEST_F(FeedTest, AFailedCacheWriteIsLoggedWithItsReasonAndNoCount) {
   EXPECT_EQ(count_lines("pool_data_info:104"), 0u);
   EXPECT_EQ(count_lines("powerball_data_info:104"), 1u);  // the others were written
   EXPECT_TRUE(fs::is_directory(documents / "pool_data_info.json"));
-  EXPECT_EQ(print(stores.pool_data_info),
+  EXPECT_EQ(print(stores.results("pool_data_info")),
             print(*data::decode_draws(
                 *slurp(ResultsServer::default_data_dir() / "pool_data_info.json"))));
 }

@@ -64,13 +64,13 @@ int digits(const json& v) {
 
 TEST(Seeds, EveryFileDecodesForTheApp) {
   for (const auto& g : data::games()) {
-    EXPECT_TRUE(data::decode_draws(*data_tests::slurp(data_tests::seed_dir() / g.results_cache)));
+    EXPECT_TRUE(data::decode_draws(*data_tests::slurp(data_tests::seed_dir() / g.results.cache)));
     if (g.has_prizes()) {
-      EXPECT_TRUE(data::decode_prizes(*data_tests::slurp(data_tests::seed_dir() / g.prize_cache)));
+      EXPECT_TRUE(data::decode_prizes(*data_tests::slurp(data_tests::seed_dir() / g.prizes.cache)));
     }
     if (g.has_hot_numbers()) {
       EXPECT_TRUE(
-          data::decode_hot_numbers(*data_tests::slurp(data_tests::seed_dir() / g.hot_cache)));
+          data::decode_hot_numbers(*data_tests::slurp(data_tests::seed_dir() / g.hot.cache)));
     }
   }
 }
@@ -78,8 +78,8 @@ TEST(Seeds, EveryFileDecodesForTheApp) {
 TEST(Seeds, DrawsHaveTheShapeOfTheirGame) {
   for (const Shape& s : kShapes) {
     const data::GameEntry& g = *data::game(s.code);
-    SCOPED_TRACE(g.results_cache);
-    const json draws = load(g.results_cache);
+    SCOPED_TRACE(g.results.cache);
+    const json draws = load(g.results.cache);
     ASSERT_TRUE(draws.is_array());
     EXPECT_GE(draws.size(), s.min_draws);
     int previous_no = 0;
@@ -139,8 +139,8 @@ TEST(Seeds, PrizesHaveEachGamesDivisions) {
     for (const Shape& s : kShapes) {
       const data::GameEntry& g = *data::game(s.code);
       if (!g.has_prizes()) continue;
-      SCOPED_TRACE(g.prize_cache);
-      const json prizes = load(g.prize_cache, dir);
+      SCOPED_TRACE(g.prizes.cache);
+      const json prizes = load(g.prizes.cache, dir);
       ASSERT_TRUE(prizes.is_array());
       ASSERT_EQ(prizes.size(), s.divisions);
       int64_t above = 0;  // dividend of the last division above that paid out
@@ -168,14 +168,14 @@ TEST(Seeds, HotNumbersAreCountedFromTheDraws) {
   for (const Shape& s : kShapes) {
     const data::GameEntry& g = *data::game(s.code);
     if (!g.has_hot_numbers()) continue;
-    SCOPED_TRACE(g.hot_cache);
+    SCOPED_TRACE(g.hot.cache);
     std::map<int, int> counted;
     for (int n = s.lo; n <= s.hi; ++n) counted[n] = 0;
-    for (const json& d : load(g.results_cache))
+    for (const json& d : load(g.results.cache))
       for (int i = 1; i <= g.main_count; ++i)
         counted[std::stoi(d["no" + std::to_string(i)].get<std::string>())]++;
 
-    const json hot = load(g.hot_cache);
+    const json hot = load(g.hot.cache);
     ASSERT_TRUE(hot.is_array());
     ASSERT_EQ(hot.size(), counted.size());  // one record per number of the range
     std::set<int> seen;
@@ -232,10 +232,10 @@ TEST(Seeds, TheGeneratorKeepsAsManyDrawsAsAsked) {
   data_tests::TempDir out;
   ASSERT_EQ(std::system(seedgen_command(out.path(), " --draws 700").c_str()), 0);
   for (const auto& g : data::games()) {
-    SCOPED_TRACE(g.results_cache);
-    const json draws = load(g.results_cache, out.path());
+    SCOPED_TRACE(g.results.cache);
+    const json draws = load(g.results.cache, out.path());
     ASSERT_EQ(draws.size(), 700u);
-    EXPECT_EQ(draws.front().at("draw_date"), load(g.results_cache).front().at("draw_date"));
+    EXPECT_EQ(draws.front().at("draw_date"), load(g.results.cache).front().at("draw_date"));
     EXPECT_GT(std::stoll(draws.back().at("draw_no").get<std::string>()), 0);
     EXPECT_EQ(std::stoll(draws.front().at("draw_no").get<std::string>()) -
                   std::stoll(draws.back().at("draw_no").get<std::string>()),

@@ -162,8 +162,8 @@ class CheckLists : public ::testing::Test {
   }
 
   void copy_seed(const data::GameEntry& game) {
-    fs::copy_file(testing_support::resource_dir() / game.results_cache,
-                  documents_ / game.results_cache, fs::copy_options::overwrite_existing);
+    fs::copy_file(testing_support::resource_dir() / game.results.cache,
+                  documents_ / game.results.cache, fs::copy_options::overwrite_existing);
   }
 
   bool log_has(std::string_view piece) const {
@@ -198,7 +198,7 @@ TEST_F(CheckLists, EveryDrawOfEverySeedFileLightsAsTheOracleSays) {
     const data::GameEntry& game = *data::game(c.draw_type);
     SCOPED_TRACE(game.game);
     const std::string bytes =
-        *engine::read_file(testing_support::resource_dir() / game.results_cache);
+        *engine::read_file(testing_support::resource_dir() / game.results.cache);
     const json seed = json::parse(bytes);
     if (game.digits) {
       mark(screens::kit::checking_grids, {}, c.marks);
@@ -208,7 +208,7 @@ TEST_F(CheckLists, EveryDrawOfEverySeedFileLightsAsTheOracleSays) {
     const std::vector<bool> marks_before = all_marks();
     // Lotto lists read the cache file; the Keno list reads the store.
     if (c.draw_type == 7) {
-      app::myapp().keno_data_info = *data::decode_draws(bytes);
+      app::myapp().results("keno_data_info") = *data::decode_draws(bytes);
       open(std::string(game.check_list));
     } else {
       copy_seed(game);
@@ -257,7 +257,7 @@ TEST_F(CheckLists, EachListReadsTheGridsItWasOpenedFor) {
   data::DrawRecord keno;
   keno.draw_no = data::Number::from_text("3");
   for (size_t i = 0; i < 20; ++i) keno.no[i] = data::Number::from_text(std::to_string(i + 1));
-  app::myapp().keno_data_info = {keno};
+  app::myapp().results("keno_data_info") = {keno};
   start();
 
   struct Case {
@@ -307,7 +307,7 @@ TEST_F(CheckLists, AKenoListReadsItsStoreAsEachRowIsBuilt) {
     }
     return draws;
   };
-  app::myapp().keno_data_info = keno_draws(500, 40);
+  app::myapp().results("keno_data_info") = keno_draws(500, 40);
   start();
   open("check_keno_draw");
   std::vector<std::string> texts;
@@ -315,7 +315,7 @@ TEST_F(CheckLists, AKenoListReadsItsStoreAsEachRowIsBuilt) {
   EXPECT_EQ(texts.front(), "Draw Number:500");
   EXPECT_EQ(table().row_count(), 40u);
 
-  app::myapp().keno_data_info = keno_draws(900, 30);
+  app::myapp().results("keno_data_info") = keno_draws(900, 30);
   row_balls(35, &texts);
   for (const std::string& text : texts) EXPECT_EQ(text.find("Draw Number:"), std::string::npos);
   row_balls(25, &texts);

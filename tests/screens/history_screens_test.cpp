@@ -173,8 +173,8 @@ TEST_F(HistoryScreens, EverySeedDrawIsTotalledAsAnOracleAddsItsShownNumbers) {
   auto& app = app::myapp();
   std::vector<nlohmann::json> seeds;
   for (const auto& game : data::games()) {
-    const std::string bytes = read_file(testing_support::resource_dir() / game.results_cache);
-    app.*game.results_store = data::decode_draws(bytes).value();
+    const std::string bytes = read_file(testing_support::resource_dir() / game.results.cache);
+    app.results(game) = data::decode_draws(bytes).value();
     seeds.push_back(nlohmann::json::parse(bytes));
   }
   open("scr_result_analyst");
@@ -209,7 +209,7 @@ TEST_F(HistoryScreens, EverySeedDrawIsTotalledAsAnOracleAddsItsShownNumbers) {
 TEST_F(HistoryScreens, ARowThatCannotBeTotalledShowsNeitherTotalNorMark) {
   data::DrawRecord not_a_number = draw("1139", "2018-03-15", {"1", "2", "x", "4", "5", "6"}, {"7"});
   data::DrawRecord no_powerball = draw("1138", "2018-03-08", {"1", "2", "3", "4", "5", "6"});
-  app::myapp().powerball_data_info = {
+  app::myapp().results("powerball_data_info") = {
       draw("1140", "2018-03-22", {"3", "11", "19", "25", "30", "34"}, {"12"}), not_a_number,
       no_powerball};
   open("scr_result_analyst");
@@ -264,16 +264,16 @@ TEST_F(HistoryScreens, OnlyTheHotNumbersScreenDiscardsTheHiddenScreensOnceShown)
 TEST_F(HistoryScreens, RowsPastTheEndOfAStoreReplacedByAShorterOneStayEmpty) {
   auto& app = app::myapp();
   for (int i = 0; i < 30; ++i)
-    app.ozlotto_data_info.push_back(
-        draw(std::to_string(1300 - i), "2018-01-01", numbers(1, 7), {"8", "9"}));
+    app.results("ozlotto_data_info")
+        .push_back(draw(std::to_string(1300 - i), "2018-01-01", numbers(1, 7), {"8", "9"}));
   open("scr_drawhistory");
   scene_->select(*data::game(3));
   engine::TableView& table = list(*data::game(3));
   ASSERT_EQ(table.row_count(), 30u);
   EXPECT_EQ(text_named(row(table, 0), "draw_number"), "Draw Number:1300");
 
-  app.ozlotto_data_info = {draw("2001", "2018-04-01", numbers(1, 7), {"8", "9"}),
-                           draw("2000", "2018-03-28", numbers(1, 7), {"8", "9"})};
+  app.results("ozlotto_data_info") = {draw("2001", "2018-04-01", numbers(1, 7), {"8", "9"}),
+                                      draw("2000", "2018-03-28", numbers(1, 7), {"8", "9"})};
   EXPECT_EQ(row(table, 25).size(), 0u);  // built after the refresh, past the new end
   EXPECT_EQ(row(table, 29).size(), 0u);
   EXPECT_EQ(table.row_count(), 30u);  // as many rows as when the screen was built

@@ -264,7 +264,7 @@ TEST_F(LastDraw, ShowsTheStoresOfTheMomentItIsBuilt) {
   start();
   go_home();
   auto& app = app::myapp();
-  app.ozlotto_data_info = {
+  app.results("ozlotto_data_info") = {
       draw("1257", "2018-03-27", {"9", "8", "7", "6", "5", "4", "3"}, {"2", "1"})};
   runtime_->advance(100);
   EXPECT_EQ(text(&find_one(panel(3), "draw_number")), "Draw Number:1256");
@@ -291,9 +291,9 @@ TEST_F(LastDraw, DiscardsHiddenScreensBeforeItShows) {
 
 TEST_F(LastDraw, EmptyStoreAndMissingFieldsLeaveEmptyPlaces) {
   auto& app = app::myapp();
-  app.super66_data_info.clear();
-  app.ozlotto_data_info[0].no[2].reset();      // no3 missing
-  app.ozlotto_data_info[0].draw_date.reset();  // so is the date
+  app.results("super66_data_info").clear();
+  app.results("ozlotto_data_info")[0].no[2].reset();      // no3 missing
+  app.results("ozlotto_data_info")[0].draw_date.reset();  // so is the date
   start();
   go_home();
 
@@ -316,7 +316,7 @@ TEST_F(LastDraw, EmptyStoreAndMissingFieldsLeaveEmptyPlaces) {
 }
 
 TEST_F(LastDraw, NoShareButtonWithoutAPowerballDraw) {
-  app::myapp().powerball_data_info.clear();
+  app::myapp().results("powerball_data_info").clear();
   start();
   go_home();
   EXPECT_TRUE(find_all(home(), "btn_share").empty());

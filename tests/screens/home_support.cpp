@@ -55,19 +55,21 @@ data::PrizeRecord prize(std::string index, std::string div_prize, std::string wi
 void fill_results_stores() {
   auto& app = app::myapp();
   // Numbers as a feed delivers them: strings with a leading zero, plain tokens.
-  app.powerball_data_info = {draw("1140", "2018-03-22", {"03", "9", "14", "22", "31", "40"}, {"7"}),
-                             draw("1139", "2018-03-15", {"1", "2", "3", "4", "5", "6"}, {"8"})};
-  app.monwed_lotto_data_info = {
+  app.results("powerball_data_info") = {
+      draw("1140", "2018-03-22", {"03", "9", "14", "22", "31", "40"}, {"7"}),
+      draw("1139", "2018-03-15", {"1", "2", "3", "4", "5", "6"}, {"8"})};
+  app.results("monwed_lotto_data_info") = {
       draw("3700", "2018-03-21", {"1", "2", "3", "4", "5", "6"}, {"7", "8"})};
-  app.ozlotto_data_info = {
+  app.results("ozlotto_data_info") = {
       draw("1256", "2018-03-20", {"1", "2", "3", "4", "5", "6", "7"}, {"8", "9"})};
-  app.sat_lotto_data_info = {
+  app.results("sat_lotto_data_info") = {
       draw("3832", "2018-03-24", {"1", "2", "3", "4", "5", "6"}, {"7", "8"})};
-  app.super66_data_info = {draw("3838", "2018-03-24", {"0", "1", "2", "3", "4", "5"})};
-  app.pool_data_info = {draw("4000", "2018-03-24", {"1", "2", "3", "4", "5", "6"}, {"7"})};
+  app.results("super66_data_info") = {draw("3838", "2018-03-24", {"0", "1", "2", "3", "4", "5"})};
+  app.results("pool_data_info") = {
+      draw("4000", "2018-03-24", {"1", "2", "3", "4", "5", "6"}, {"7"})};
   std::vector<std::string> keno;
   for (int i = 1; i <= 20; ++i) keno.push_back(std::to_string(i * 4));
-  app.keno_data_info = {draw("612734", "2018-03-24 23:57", keno)};
+  app.results("keno_data_info") = {draw("612734", "2018-03-24 23:57", keno)};
 }
 
 std::vector<const engine::Node*> find_all(const engine::Node& root, std::string_view name) {

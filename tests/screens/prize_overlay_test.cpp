@@ -65,10 +65,9 @@ class PrizeOverlays : public HomeScreenTest {
     fill_results_stores();
     auto& app = app::myapp();
     for (const auto& game : data::games()) {
-      if (game.has_prizes())
-        app.*game.prize_store = {prize("1", "1,000.00", "2", "1", "6 + 1", "1")};
+      if (game.has_prizes()) app.prizes(game) = {prize("1", "1,000.00", "2", "1", "6 + 1", "1")};
     }
-    app.powerball_data_prize_info = nine_divisions();
+    app.prizes("powerball_data_prize_info") = nine_divisions();
   }
 
   void open(int code, const std::string& device = {}) {
@@ -264,7 +263,7 @@ TEST_F(PrizeOverlays, RowsAreTheStoreAtOpeningAndMissingFieldsLeaveEmptyCells) {
   open(1);
   auto& app = app::myapp();
   data::PrizeRecord sparse;  // every field missing
-  app.powerball_data_prize_info = {sparse, prize("2", "5.00", "3", "1", "4")};
+  app.prizes("powerball_data_prize_info") = {sparse, prize("2", "5.00", "3", "1", "4")};
   runtime_->advance(300);
   EXPECT_EQ(find_all(overlay(), "prize_row").size(), 9u);
 
@@ -277,7 +276,7 @@ TEST_F(PrizeOverlays, RowsAreTheStoreAtOpeningAndMissingFieldsLeaveEmptyCells) {
 
   // An empty store: header, balls and headings, no rows.
   tap(find_one(overlay(), "btn_back"));
-  app.powerball_data_prize_info.clear();
+  app.prizes("powerball_data_prize_info").clear();
   tap_prize_button(1);
   EXPECT_TRUE(find_all(overlay(), "prize_row").empty());
   EXPECT_EQ(find_all(overlay(), "heading").size(), 4u);
@@ -323,7 +322,7 @@ TEST_F(PrizeOverlays, LongestValuesNeitherTouchNorLeaveTheFrameOnAnyDevice) {
   constexpr float kApart = 2;  // the least space that still reads as a gap between two texts
   auto& app = app::myapp();
   for (const auto& game : data::games()) {
-    if (game.has_prizes()) app.*game.prize_store = longest_divisions();
+    if (game.has_prizes()) app.prizes(game) = longest_divisions();
   }
   for (const char* device : kDevices) {
     for (const char* lang : {"en", "zh-Hant", "zh-Hans"}) {

@@ -66,26 +66,19 @@ std::optional<std::string> read_all(const std::filesystem::path& file) {
   return s.str();
 }
 
-// The value of `key` in a raw query string ("&draw_type=1&draw_no=12"), undecoded.
-std::optional<std::string> query_value(const std::string& query, const std::string& key) {
-  std::istringstream parts(query);
-  std::string part;
-  while (std::getline(parts, part, '&'))
-    if (part.rfind(key + "=", 0) == 0) return part.substr(key.size() + 1);
-  return std::nullopt;
-}
-
-// The data file that answers a request, or "" for an unknown path.
+// The data file that answers a request, or "" for an unknown path: the cache file of the feed
+// of the catalogue whose requests go there (a prize request's with any draw_no).
 std::string file_for(const std::string& path, const std::string& query) {
-  int code = 0;
-  if (auto v = query_value(query, "draw_type")) code = std::atoi(v->c_str());
-  const data::GameEntry* g = data::game(code);
-  if (path == "/lumbora/data/drawresult.php") return std::string(data::game(2)->results_cache);
-  if (!g) return "";
-  if (path == "/lumbora/data/aus_draw_result_by_type.php" && code != 2)
-    return std::string(g->results_cache);
-  if (path == "/lumbora/hotcoldnumber.php") return std::string(g->hot_cache);
-  if (path == "/lumbora/data/get_prize_info.php") return std::string(g->prize_cache);
+  const std::string target = query.empty() ? path : path + "?" + query;
+  for (data::FeedKind kind :
+       {data::FeedKind::results, data::FeedKind::prizes, data::FeedKind::hot}) {
+    for (const data::FeedOf& f : data::feeds(kind)) {
+      const std::string sent = data::request_path(*f.game, kind);
+      const bool answers =
+          kind == data::FeedKind::prizes ? target.starts_with(sent + "&draw_no=") : target == sent;
+      if (answers) return std::string(f.feed().cache);
+    }
+  }
   return "";
 }
 
