@@ -12,6 +12,36 @@ constexpr std::string_view kAvailability = "Result availiability on the Evening"
 constexpr std::string_view kPbHeading = "Win  +   Pb";
 constexpr std::string_view kSuppsHeading = "Win  +  Supps";
 
+// The seeds' draw days and prize divisions.
+using std::chrono::Monday, std::chrono::Tuesday, std::chrono::Wednesday, std::chrono::Thursday,
+    std::chrono::Saturday;
+constexpr std::chrono::weekday kMondayWednesday[] = {Monday, Wednesday};
+constexpr std::chrono::weekday kTuesday[] = {Tuesday};
+constexpr std::chrono::weekday kThursday[] = {Thursday};
+constexpr std::chrono::weekday kSaturday[] = {Saturday};
+constexpr SeedDivision kLotto6Divisions[] = {
+    {"6", "", 100000000, 4}, {"5 + 1", "", 1200000, 10}, {"5", "", 250000, 300},
+    {"4", "", 3500, 15000},  {"3 + 1", "", 2500, 18000}, {"1 + 2", "", 1600, 50000}};
+constexpr SeedDivision kPowerballDivisions[] = {
+    {"6", "1", 3000000000, 1}, {"6", "", 10000000, 2},  {"5", "1", 1000000, 30},
+    {"5", "", 350000, 500},    {"4", "1", 15000, 2000}, {"3", "1", 4500, 40000},
+    {"4", "", 3000, 30000},    {"2", "1", 1500, 200000}};
+constexpr SeedDivision kOzLottoDivisions[] = {{"7", "", 1500000000, 1},   {"6 + 1", "", 2500000, 8},
+                                              {"6", "", 500000, 200},     {"5 + 1", "", 30000, 900},
+                                              {"5", "", 5000, 10000},     {"4", "", 4500, 90000},
+                                              {"3 + 1", "", 1200, 200000}};
+constexpr SeedDivision kSuper66Divisions[] = {{"6 digits", "", 2500000000 / 100, 1},
+                                              {"5 digits", "", 666600, 3},
+                                              {"4 digits", "", 6600, 40},
+                                              {"3 digits", "", 2000, 500},
+                                              {"2 digits", "", 600, 5000}};
+// Five divisions: three numbers alone win nothing.
+constexpr SeedDivision kPoolsDivisions[] = {{"6", "", 100000000, 1},
+                                            {"5", "1", 400000, 6},
+                                            {"5", "", 120000, 60},
+                                            {"4", "", 3000, 900},
+                                            {"3", "1", 1200, 3000}};
+
 constexpr std::array<GameEntry, 7> kGames{{
     {.draw_type = 1,
      .game = "Powerball",
@@ -40,7 +70,13 @@ constexpr std::array<GameEntry, 7> kGames{{
      .lucky_pick_count = 6,
      .save_failure_key = "Can't Save PowerBall!",
      .limit_message_key = "Select more than 6 numbers",
-     .schedule_line = "Every Thursday"},
+     .schedule_line = "Every Thursday",
+     .seed = {.draws = 104,
+              .days = kThursday,
+              .latest_draw_no = 1140,
+              .highest = 40,
+              .supps_highest = 20,
+              .divisions = kPowerballDivisions}},
     {.draw_type = 2,
      .game = "Monday & Wednesday Lotto",
      .message_name = "Monday & Wednesday Lotto",
@@ -71,7 +107,12 @@ constexpr std::array<GameEntry, 7> kGames{{
      .lucky_pick_count = 6,
      .save_failure_key = "Can't Save Monday & Wednesday Lotto!",
      .limit_message_key = "Select more than 6 numbers",
-     .schedule_line = "Monday and Wednesday"},
+     .schedule_line = "Monday and Wednesday",
+     .seed = {.draws = 208,
+              .days = kMondayWednesday,
+              .latest_draw_no = 3722,
+              .highest = 45,
+              .divisions = kLotto6Divisions}},
     {.draw_type = 3,
      .game = "Oz Lotto",
      .message_name = "OZ Lotto",
@@ -98,7 +139,12 @@ constexpr std::array<GameEntry, 7> kGames{{
      .lucky_pick_count = 7,
      .save_failure_key = "Can't Save OZ Lotto!",
      .limit_message_key = "Select more than 7 numbers",
-     .schedule_line = "Every Tuesday night,"},
+     .schedule_line = "Every Tuesday night,",
+     .seed = {.draws = 104,
+              .days = kTuesday,
+              .latest_draw_no = 1257,
+              .highest = 45,
+              .divisions = kOzLottoDivisions}},
     {.draw_type = 4,
      .game = "Saturday Lotto",
      .message_name = "Saturday Lotto",
@@ -125,7 +171,12 @@ constexpr std::array<GameEntry, 7> kGames{{
      .lucky_pick_count = 6,
      .save_failure_key = "Can't Save Saturday Lotto!",
      .limit_message_key = "Select more than 6 numbers",
-     .schedule_line = "Saturday"},
+     .schedule_line = "Saturday",
+     .seed = {.draws = 104,
+              .days = kSaturday,
+              .latest_draw_no = 3838,
+              .highest = 45,
+              .divisions = kLotto6Divisions}},
     // Super 66: six digits by position, one per digit row of the pad, no supplementaries;
     // digits come from a lucky pick only, so there is no limit message.
     {.draw_type = 5,
@@ -151,7 +202,13 @@ constexpr std::array<GameEntry, 7> kGames{{
      .min_marks_to_check = 6,
      .lucky_pick_count = 6,
      .save_failure_key = "Can't Save Super66!",
-     .schedule_line = kAvailability},
+     .schedule_line = kAvailability,
+     .seed = {.draws = 104,
+              .days = kSaturday,
+              .latest_draw_no = 3838,
+              .lowest = 0,
+              .highest = 9,
+              .divisions = kSuper66Divisions}},
     // Pools: named only by its logo, not on the number pad, never a favourite.
     {.draw_type = 6,
      .game = "Pools",
@@ -170,7 +227,12 @@ constexpr std::array<GameEntry, 7> kGames{{
      .latest = {.height = 80},
      .prize_overlay = "scr_pool_prizeinfo",
      .prize_table = {.sa_winners = false, .combination = kPbHeading},
-     .schedule_line = "Based on results of soccer matches"},
+     .schedule_line = "Based on results of soccer matches",
+     .seed = {.draws = 104,
+              .days = kSaturday,
+              .latest_draw_no = 3920,
+              .highest = 38,
+              .divisions = kPoolsDivisions}},
     // Keno: results only.
     {.draw_type = 7,
      .game = "Keno",
@@ -193,7 +255,12 @@ constexpr std::array<GameEntry, 7> kGames{{
      .lucky_pick_count = 10,
      .save_failure_key = "Can't Save Keno!",
      .limit_message_key = "Select more than 10 numbers",
-     .schedule_line = kAvailability},
+     .schedule_line = kAvailability,
+     .seed = {.draws = 480,
+              .seconds_apart = 210,  // a draw every three and a half minutes
+              .newer_factor = 4,
+              .latest_draw_no = 612734,
+              .highest = 80}},
 }};
 
 // The catalogue in use: constant-initialized, so that other files may read it as they start.

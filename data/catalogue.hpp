@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,10 +44,34 @@ struct Feed {
   constexpr std::string_view store() const { return cache.substr(0, cache.rfind(".json")); }
 };
 
+// A prize division as the seed generator writes it.
+struct SeedDivision {
+  std::string_view sign, supps;  // the winning combination; supps "": no comb_supps
+  int64_t prize_cents = 0;       // a typical dividend
+  int winners_scale = 0;         // a typical number of winners
+};
+
+// What tools/seedgen needs to write a game's seed caches (the app reads none of it): a history
+// of draws up to the seeds' last day, drawn from the game's barrels, its prize divisions, and
+// hot numbers counted from the draws.
+struct SeedHistory {
+  int draws = 0;                                    // draws in the seed
+  std::span<const std::chrono::weekday> days = {};  // draw days; none: every `seconds_apart`
+  int seconds_apart = 0;
+  int newer_factor = 1;         // draws per step of --newer (Keno's come every few minutes)
+  int64_t latest_draw_no = 0;   // the number of the seed's latest draw
+  int lowest = 1, highest = 0;  // the main barrel (digit games: each digit's)
+  // The supplementaries' own barrel, 1 to this (the Powerball); 0: drawn from what the main
+  // numbers leave of the main barrel.
+  int supps_highest = 0;
+  std::span<const SeedDivision> divisions = {};
+};
+
 // Everything per game that more than one module relies on. One constant entry per draw_type;
 // an entry names only what its game has, everything else keeps the defaults below (no feed, not
 // on the number pad). The feed client, the start-up loader, the sweep of temporary files, the
-// results server and the screens loop over the table of entries.
+// seeds and their generator, the results server and the screens loop over the table of
+// entries.
 struct GameEntry {
   int draw_type = 0;                      // 1 Powerball ... 7 Keno: ascending, not always 1 to N
   std::string_view game = {};             // "Powerball", "Monday & Wednesday Lotto", ...
@@ -91,6 +117,8 @@ struct GameEntry {
   std::string_view limit_message_key = {};  // "Select more than 6 numbers", ...
 
   std::string_view schedule_line = {};  // "Every Thursday", ...
+
+  SeedHistory seed = {};  // how tools/seedgen writes its seed caches
 
   constexpr bool has_prizes() const { return prizes.exists(); }
   constexpr bool has_hot_numbers() const { return hot.exists(); }

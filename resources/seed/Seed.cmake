@@ -1,12 +1,8 @@
-# The seed data shipped with the app: the nineteen cache files (written by tools/seedgen and
-# committed, so the build needs no generator run) and db.sqlite, made from schema.sql.
-set(LUMBORA_SEED_FILES
-  powerball_data_info.json monwed_lotto_data_info.json ozlotto_data_info.json
-  sat_lotto_data_info.json super66_data_info.json pool_data_info.json keno_data_info.json
-  powerball_data_prize_info.json monwed_lotto_data_prize_info.json ozlotto_data_prize_info.json
-  sat_lotto_data_prize_info.json super66_data_prize_info.json pool_data_prize_info.json
-  hot_powerball.json hot_monwed.json hot_ozlotto.json hot_sat_lotto.json
-  hot_super66_lotto.json hot_pool_lotto.json)
+# The seed data shipped with the app: a cache file for every feed of the catalogue (written by
+# tools/seedgen and committed, so the build needs no generator run; the seed test checks that
+# each feed has one) and db.sqlite, made from schema.sql.
+file(GLOB LUMBORA_SEED_FILES CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/seed
+     ${CMAKE_CURRENT_SOURCE_DIR}/seed/*.json)
 
 find_program(SQLITE3_CLI sqlite3 REQUIRED)
 

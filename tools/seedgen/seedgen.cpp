@@ -1,5 +1,6 @@
-// Writes the nineteen cache files of the app: the draws of every game, the prize divisions of
-// each game's latest draw and the hot numbers counted from the draws.
+// Writes the cache files of every feed of the app's catalogue: the draws of every game, the
+// prize divisions of each game's latest draw and the hot numbers counted from the draws, each
+// game as its entry's seed history says.
 //
 //   lumbora-seedgen OUT_DIR [--newer N] [--draws M]
 //
@@ -19,6 +20,8 @@
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "data/catalogue.hpp"
 
 namespace {
 
@@ -44,21 +47,11 @@ struct Draw {
   std::vector<int> main, supps;
 };
 
-struct Division {
-  std::string sign, supps;  // supps empty: the record has no comb_supps
-  int64_t prize_cents;      // typical dividend
-  int winners_scale;        // typical number of winners
-};
-
+// A game as the generator reads its catalogue entry.
 struct Game {
-  int code;
-  std::string results_file, prize_file, hot_file;  // "" where the game has none
-  int count;                                       // draws in the seed
-  std::vector<weekday> days;                       // draw days (empty: Keno, every few minutes)
-  int64_t latest_seed_no;                          // draw number of the seed's latest draw
-  int main_count, main_lo, main_hi, supps_count;
-  bool digits;  // Super 66: positions, not a set
-  std::vector<Division> divisions;
+  const data::GameEntry& entry;
+  int count;               // draws in the seed
+  int64_t latest_seed_no;  // draw number of the seed's latest draw
 };
 
 const sys_days kSeedEnd = sys_days{2018y / March / 24};
@@ -73,17 +66,18 @@ std::string iso(sys_days d) {
 
 bool is_draw_day(const Game& g, sys_days d) {
   weekday w{d};
-  return std::find(g.days.begin(), g.days.end(), w) != g.days.end();
+  return std::find(g.entry.seed.days.begin(), g.entry.seed.days.end(), w) !=
+         g.entry.seed.days.end();
 }
 
 // Draw dates, oldest first: `count` up to the seed's end and `newer` after it.
 std::vector<std::string> draw_dates(const Game& g, int newer) {
   std::vector<std::string> dates;
-  if (g.days.empty()) {
-    // Keno: a draw every three and a half minutes.
+  if (g.entry.seed.days.empty()) {
+    // A draw every few minutes (Keno), the last of the seeds' day at 23:57.
     const auto end = sys_seconds{kSeedEnd} + hours(23) + minutes(57);
     for (int i = -(g.count - 1); i <= newer; ++i) {
-      auto t = end + seconds(210) * i;
+      auto t = end + seconds(g.entry.seed.seconds_apart) * i;
       auto day = floor<days>(t);
       hh_mm_ss hms{t - day};
       char buf[32];
@@ -116,23 +110,26 @@ std::vector<int> pick_distinct(Rng& rng, int n, int lo, int hi, std::vector<int>
 
 // Oldest first.
 std::vector<Draw> history(const Game& g, int newer) {
-  Rng rng{0x4C554D42ull * 131 + static_cast<uint64_t>(g.code)};
+  Rng rng{0x4C554D42ull * 131 + static_cast<uint64_t>(g.entry.draw_type)};
   std::vector<std::string> dates = draw_dates(g, newer);
   std::vector<Draw> draws;
   const int64_t first_no = g.latest_seed_no - (g.count - 1);
   for (size_t i = 0; i < dates.size(); ++i) {
     Draw d{first_no + static_cast<int64_t>(i), dates[i], {}, {}};
-    if (g.digits) {
-      for (int k = 0; k < g.main_count; ++k) d.main.push_back(rng.between(0, 9));
+    const data::SeedHistory& s = g.entry.seed;
+    if (g.entry.digits) {
+      for (int k = 0; k < g.entry.main_count; ++k)
+        d.main.push_back(rng.between(s.lowest, s.highest));
     } else {
-      d.main = pick_distinct(rng, g.main_count, g.main_lo, g.main_hi);
+      d.main = pick_distinct(rng, g.entry.main_count, s.lowest, s.highest);
       std::sort(d.main.begin(), d.main.end());
-      // The Powerball comes from its own barrel of 1 to 20; other supplementaries from what
-      // is left in the main barrel.
-      if (g.code == 1)
-        d.supps = {rng.between(1, 20)};
-      else
-        d.supps = pick_distinct(rng, g.supps_count, g.main_lo, g.main_hi, d.main);
+      // A barrel of their own (the Powerball's, 1 to 20), or what is left in the main barrel.
+      if (s.supps_highest > 0) {
+        for (int k = 0; k < g.entry.supps_count; ++k)
+          d.supps.push_back(rng.between(1, s.supps_highest));
+      } else {
+        d.supps = pick_distinct(rng, g.entry.supps_count, s.lowest, s.highest, d.main);
+      }
     }
     draws.push_back(std::move(d));
   }
@@ -180,14 +177,15 @@ void write_game(const Game& g, int newer, const std::filesystem::path& out) {
 
   std::vector<std::string> records;
   for (const Draw& d : shown) records.push_back(draw_json(d));
-  write(out / g.results_file, records);
+  write(out / g.entry.results.cache, records);
 
-  if (!g.prize_file.empty()) {
-    Rng rng{static_cast<uint64_t>(shown.front().number) * 7919 + static_cast<uint64_t>(g.code)};
+  if (g.entry.has_prizes()) {
+    Rng rng{static_cast<uint64_t>(shown.front().number) * 7919 +
+            static_cast<uint64_t>(g.entry.draw_type)};
     records.clear();
     int64_t above = 0;  // the dividend of the last division above that paid out
-    for (size_t i = 0; i < g.divisions.size(); ++i) {
-      const Division& div = g.divisions[i];
+    for (size_t i = 0; i < g.entry.seed.divisions.size(); ++i) {
+      const data::SeedDivision& div = g.entry.seed.divisions[i];
       int winners =
           i == 0 ? rng.between(0, 2) : div.winners_scale / 2 + rng.between(0, div.winners_scale);
       int64_t prize =
@@ -201,16 +199,17 @@ void write_game(const Game& g, int newer, const std::filesystem::path& out) {
       std::string s = "{\"draw_no\":" + quoted(shown.front().number) +
                       ",\"prize_index\":" + quoted(static_cast<int64_t>(i + 1)) +
                       ",\"div_prize\":" + quoted(money(prize)) + ",\"winners\":" + quoted(winners) +
-                      ",\"comb_win\":" + quoted(sa) + ",\"comb_sign\":" + quoted(div.sign);
-      if (!div.supps.empty()) s += ",\"comb_supps\":" + quoted(div.supps);
+                      ",\"comb_win\":" + quoted(sa) +
+                      ",\"comb_sign\":" + quoted(std::string(div.sign));
+      if (!div.supps.empty()) s += ",\"comb_supps\":" + quoted(std::string(div.supps));
       records.push_back(s + "}");
     }
-    write(out / g.prize_file, records);
+    write(out / g.entry.prizes.cache, records);
   }
 
-  if (!g.hot_file.empty()) {
+  if (g.entry.has_hot_numbers()) {
     // Every number of the game's range, most often drawn first (ties: the smaller number).
-    const int lo = g.digits ? 0 : g.main_lo, hi = g.digits ? 9 : g.main_hi;
+    const int lo = g.entry.seed.lowest, hi = g.entry.seed.highest;
     std::vector<std::pair<int, int>> counts;  // number, times
     for (int n = lo; n <= hi; ++n) counts.emplace_back(n, 0);
     for (const Draw& d : shown)
@@ -220,116 +219,8 @@ void write_game(const Game& g, int newer, const std::filesystem::path& out) {
     records.clear();
     for (auto [n, times] : counts)
       records.push_back("{\"numbers\":" + quoted(n) + ",\"total\":" + quoted(times) + "}");
-    write(out / g.hot_file, records);
+    write(out / g.entry.hot.cache, records);
   }
-}
-
-std::vector<Game> games() {
-  const std::vector<Division> lotto6{{"6", "", 100000000, 4},    {"5 + 1", "", 1200000, 10},
-                                     {"5", "", 250000, 300},     {"4", "", 3500, 15000},
-                                     {"3 + 1", "", 2500, 18000}, {"1 + 2", "", 1600, 50000}};
-  return {
-      {1,
-       "powerball_data_info.json",
-       "powerball_data_prize_info.json",
-       "hot_powerball.json",
-       104,
-       {Thursday},
-       1140,
-       6,
-       1,
-       40,
-       1,
-       false,
-       {{"6", "1", 3000000000, 1},
-        {"6", "", 10000000, 2},
-        {"5", "1", 1000000, 30},
-        {"5", "", 350000, 500},
-        {"4", "1", 15000, 2000},
-        {"3", "1", 4500, 40000},
-        {"4", "", 3000, 30000},
-        {"2", "1", 1500, 200000}}},
-      {2,
-       "monwed_lotto_data_info.json",
-       "monwed_lotto_data_prize_info.json",
-       "hot_monwed.json",
-       208,
-       {Monday, Wednesday},
-       3722,
-       6,
-       1,
-       45,
-       2,
-       false,
-       lotto6},
-      {3,
-       "ozlotto_data_info.json",
-       "ozlotto_data_prize_info.json",
-       "hot_ozlotto.json",
-       104,
-       {Tuesday},
-       1257,
-       7,
-       1,
-       45,
-       2,
-       false,
-       {{"7", "", 1500000000, 1},
-        {"6 + 1", "", 2500000, 8},
-        {"6", "", 500000, 200},
-        {"5 + 1", "", 30000, 900},
-        {"5", "", 5000, 10000},
-        {"4", "", 4500, 90000},
-        {"3 + 1", "", 1200, 200000}}},
-      {4,
-       "sat_lotto_data_info.json",
-       "sat_lotto_data_prize_info.json",
-       "hot_sat_lotto.json",
-       104,
-       {Saturday},
-       3838,
-       6,
-       1,
-       45,
-       2,
-       false,
-       lotto6},
-      {5,
-       "super66_data_info.json",
-       "super66_data_prize_info.json",
-       "hot_super66_lotto.json",
-       104,
-       {Saturday},
-       3838,
-       6,
-       0,
-       9,
-       0,
-       true,
-       {{"6 digits", "", 2500000000 / 100, 1},
-        {"5 digits", "", 666600, 3},
-        {"4 digits", "", 6600, 40},
-        {"3 digits", "", 2000, 500},
-        {"2 digits", "", 600, 5000}}},
-      {6,
-       "pool_data_info.json",
-       "pool_data_prize_info.json",
-       "hot_pool_lotto.json",
-       104,
-       {Saturday},
-       3920,
-       6,
-       1,
-       38,
-       1,
-       false,
-       {{"6", "", 100000000, 1},
-        {"5", "1", 400000, 6},
-        {"5", "", 120000, 60},
-        {"4", "", 3000, 900},
-        {"3", "1", 1200, 3000}}},  // five divisions: three numbers alone win nothing
-      {7, "keno_data_info.json", "", "", 480, {}, 612734, 20, 1, 80, 0, false, {}},
-  };
 }
 
 }  // namespace
@@ -359,14 +250,15 @@ int main(int argc, char** argv) {
   const std::filesystem::path out = argv[1];
   try {
     std::filesystem::create_directories(out);
-    for (Game g : games()) {
+    for (const data::GameEntry& entry : data::games()) {
+      Game g{entry, entry.seed.draws, entry.seed.latest_draw_no};
       if (draws > 0) {
         // A longer (or shorter) history that ends where the seeds end, numbered from the same
         // first draw so that every draw number stays positive.
         g.latest_seed_no += std::max(0, draws - g.count);
         g.count = draws;
       }
-      write_game(g, g.code == 7 ? newer * 4 : newer, out);
+      write_game(g, newer * entry.seed.newer_factor, out);
     }
   } catch (const std::exception& e) {
     std::cerr << "lumbora-seedgen: " << e.what() << "\n";
