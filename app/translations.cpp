@@ -1,6 +1,7 @@
 #include "app/translations.hpp"
 
 #include "app/language.hpp"
+#include "data/catalogue.hpp"
 #include "data/image_names.hpp"
 
 namespace app {
@@ -11,9 +12,27 @@ std::string_view TranslationRow::in(std::string_view code) const {
   return en;
 }
 
+namespace {
+
+using Table = std::map<std::string_view, TranslationRow, std::less<>>;
+
+// A favourite that cannot be saved: the English text, which is its key, names the game (its
+// catalogue entry gives it); the Chinese text is one for every game, in Traditional characters
+// in the Simplified column too.
+Table with_save_failures(Table table) {
+  for (const data::GameEntry& game : data::games()) {
+    if (!game.save_failure_key.empty())
+      table.emplace(game.save_failure_key,
+                    TranslationRow{game.save_failure_key, "不能保存心水組合", "不能保存心水組合"});
+  }
+  return table;
+}
+
+}  // namespace
+
 // The texts stand exactly as the app shows them: the Traditional characters in some Simplified
 // texts, the space in "期 別:", the colons and full-width forms are all intended.
-const std::map<std::string_view, TranslationRow, std::less<>> translations = {
+const Table translations = with_save_failures({
     {"exit", {"Exit the Application", "退出應用程序", "退出应用程序"}},
     {"really", {"Really Want to Exit?", "真的要退出", "真的要退出"}},
     {"Last Draw", {"Last Draw", "最新派彩", "最新派彩"}},
@@ -29,14 +48,6 @@ const std::map<std::string_view, TranslationRow, std::less<>> translations = {
     {"timenumbers", {"Numbers of Times : Red Text", "號碼攪出次數 :紅色字", "号码搅出次数 ：色字"}},
     {"My Favorite Number Saved!",
      {"My Favorite Number Saved!", "心水組合已經保存！", "心水组合已经保存！"}},
-    {"Can't Save PowerBall!", {"Can't Save PowerBall!", "不能保存心水組合", "不能保存心水組合"}},
-    {"Can't Save Monday & Wednesday Lotto!",
-     {"Can't Save Monday & Wednesday Lotto!", "不能保存心水組合", "不能保存心水組合"}},
-    {"Can't Save OZ Lotto!", {"Can't Save OZ Lotto!", "不能保存心水組合", "不能保存心水組合"}},
-    {"Can't Save Saturday Lotto!",
-     {"Can't Save Saturday Lotto!", "不能保存心水組合", "不能保存心水組合"}},
-    {"Can't Save Super66!", {"Can't Save Super66!", "不能保存心水組合", "不能保存心水組合"}},
-    {"Can't Save Keno!", {"Can't Save Keno!", "不能保存心水組合", "不能保存心水組合"}},
     {"Can't Delete My Favorite Number!",
      {"Can't Delete My Favorite Number!", "不能刪除心水組合", "不能删除心水组合"}},
     {"Select more than 6 numbers",
@@ -50,7 +61,7 @@ const std::map<std::string_view, TranslationRow, std::less<>> translations = {
       "list started.",
       "無法讀取心水組合。損壞的檔案已另行保留，並已開始新列表。",
       "无法读取心水组合。损坏的文件已另行保留，并已开始新列表。"}},
-};
+});
 
 std::string tr(std::string_view key) {
   auto it = translations.find(key);

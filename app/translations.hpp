@@ -12,7 +12,8 @@ struct TranslationRow {
   std::string_view in(std::string_view code) const;
 };
 
-// The UI string table, by key. Keys and English texts differ in several rows.
+// The UI string table, by key. Keys and English texts differ in several rows. The rows of the
+// save failures ("Can't Save PowerBall!", ...) are made from the game catalogue.
 extern const std::map<std::string_view, TranslationRow, std::less<>> translations;
 
 // The text of a key in the current language `lang`. A key missing from the table gives the

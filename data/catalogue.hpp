@@ -69,9 +69,9 @@ struct SeedHistory {
 
 // Everything per game that more than one module relies on. One constant entry per draw_type;
 // an entry names only what its game has, everything else keeps the defaults below (no feed, not
-// on the number pad). The feed client, the start-up loader, the sweep of temporary files, the
-// seeds and their generator, the results server and the screens loop over the table of
-// entries.
+// on the number pad). The table of entries is the one place that knows the games: the feed
+// client, the start-up loader, the sweep of temporary files, the seeds and their generator,
+// the results server, the translations of the save failures and the screens loop over it.
 struct GameEntry {
   int draw_type = 0;                      // 1 Powerball ... 7 Keno: ascending, not always 1 to N
   std::string_view game = {};             // "Powerball", "Monday & Wednesday Lotto", ...
@@ -113,7 +113,9 @@ struct GameEntry {
   int max_marks = 0;  // most numbers that can be marked
   int min_marks_to_check = 0;
   int lucky_pick_count = 0;
-  std::string_view save_failure_key = {};   // translations key: "Can't Save PowerBall!", ...
+  // A favourite that cannot be saved: the English text and its key in translations, which
+  // gives every game the same Chinese text ("Can't Save PowerBall!", ...).
+  std::string_view save_failure_key = {};
   std::string_view limit_message_key = {};  // "Select more than 6 numbers", ...
 
   std::string_view schedule_line = {};  // "Every Thursday", ...

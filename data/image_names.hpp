@@ -3,8 +3,9 @@
 #include <string>
 #include <string_view>
 
-// Every image the app names, in one place: the code takes its paths from here, and the
-// resource test walks these lists to check the built resource directory.
+// Every image the app names, in one place, but for the games' logos, which their catalogue
+// entries name: the code takes its paths from here, and the resource test walks these lists
+// (and the catalogue's logos) to check the built resource directory.
 namespace data::img {
 
 // Tab bar.
@@ -48,15 +49,6 @@ inline constexpr std::string_view btn_refresh_ovr = "button/btn_refresh_ovr.png"
 inline constexpr std::string_view btn_check_icon = "button/btn_check_icon.png";
 inline constexpr std::string_view btn_delete_icon = "button/btn_delete_icon.png";
 
-// Game logos.
-inline constexpr std::string_view logo_powerball = "logo/powerball.png";
-inline constexpr std::string_view logo_monwedlotto = "logo/monwedlotto.png";
-inline constexpr std::string_view logo_ozlotto = "logo/ozlotto.png";
-inline constexpr std::string_view logo_satlotto = "logo/satlotto.png";
-inline constexpr std::string_view logo_super66 = "logo/super66.png";
-inline constexpr std::string_view logo_pools = "logo/pools.png";
-inline constexpr std::string_view logo_keno = "logo/keno.png";
-
 // The app's icon, at the root of the resources.
 inline constexpr std::string_view icon = "Icon.png";
 
@@ -84,9 +76,7 @@ inline constexpr std::array kFixed{
     tab_analysis_down, tab_search, tab_search_down, tab_hot, tab_cold, mask_370, mask_430,
     circle_yellow, yellow_circle, blue_circle, red, panel, btn_orange, share, share_ovr,
     colored_stars, banner_black, banner_gold, btn_prize, btn_check, btn_check_ovr, btn_save,
-    btn_save_ovr, btn_refresh, btn_refresh_ovr, btn_check_icon, btn_delete_icon,
-    logo_powerball, logo_monwedlotto, logo_ozlotto, logo_satlotto, logo_super66, logo_pools,
-    logo_keno, icon};
+    btn_save_ovr, btn_refresh, btn_refresh_ovr, btn_check_icon, btn_delete_icon, icon};
 
 inline constexpr std::array kPerLanguage{btn_back_, btn_lucky_, btn_lucky_ovr_, txt_cold_num_,
                                          txt_hot_num_, even_num_, odd_num_};

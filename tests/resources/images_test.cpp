@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/catalogue.hpp"
 #include "data/image_names.hpp"
 #include "tests/support/paths.hpp"
 
@@ -51,6 +52,7 @@ std::optional<Size> png_size(const std::string& rel) {
 
 std::vector<std::string> named_images() {
   std::vector<std::string> all(img::kFixed.begin(), img::kFixed.end());
+  for (const auto& game : data::games()) all.emplace_back(game.logo);
   for (auto start : img::kPerLanguage)
     for (auto lang : img::kLanguages) all.push_back(img::per_language(start, lang));
   return all;
@@ -102,7 +104,8 @@ double difference(const std::string& a, const std::string& b) {
 
 TEST(Images, EveryNamedImageExistsAtThreeDensitiesWithExactSizes) {
   const auto all = named_images();
-  ASSERT_EQ(all.size(), img::kFixed.size() + img::kPerLanguage.size() * 3);
+  ASSERT_EQ(all.size(),
+            img::kFixed.size() + data::games().size() + img::kPerLanguage.size() * 3);
   for (const auto& path : all) {
     SCOPED_TRACE(path);
     const auto base = png_size(path), x2 = png_size(density(path, "@2x")),
@@ -128,10 +131,14 @@ TEST(Images, BaseSizeIsTheDrawnSize) {
       {std::string(img::btn_prize), {60, 30}},     {std::string(img::share), {25, 25}},
       {std::string(img::share_ovr), {25, 25}},     {std::string(img::colored_stars), {128, 128}},
       {std::string(img::mask_370), {320, 370}},    {std::string(img::mask_430), {320, 430}},
-      {std::string(img::logo_powerball), {120, 60}}, {std::string(img::logo_monwedlotto), {60, 40}},
-      {std::string(img::logo_ozlotto), {50, 40}},  {std::string(img::logo_satlotto), {60, 40}},
-      {std::string(img::logo_super66), {50, 40}},  {std::string(img::logo_pools), {70, 40}},
+      {"logo/powerball.png", {120, 60}},           {"logo/monwedlotto.png", {60, 40}},
+      {"logo/ozlotto.png", {50, 40}},              {"logo/satlotto.png", {60, 40}},
+      {"logo/super66.png", {50, 40}},              {"logo/pools.png", {70, 40}},
   };
+  // Every logo at the size its game's entry draws it.
+  for (const auto& game : data::games())
+    cases.push_back({std::string(game.logo),
+                     {static_cast<int>(game.logo_size.w), static_cast<int>(game.logo_size.h)}});
   for (auto tab : {img::tab_home, img::tab_home_down, img::tab_info, img::tab_info_down, img::tab_fee,
                    img::tab_fee_down, img::tab_analysis, img::tab_analysis_down, img::tab_search,
                    img::tab_search_down, img::tab_hot, img::tab_cold})
@@ -147,10 +154,12 @@ TEST(Images, BaseSizeIsTheDrawnSize) {
 // Balls, badges, round buttons and logos sit on panels and highlights: their corners must
 // let those show through.
 TEST(Images, RoundImagesAndLogosHaveTransparentCorners) {
-  for (auto path : {img::circle_yellow, img::yellow_circle, img::blue_circle, img::red, img::share,
-                    img::share_ovr, img::btn_check_icon, img::btn_delete_icon, img::colored_stars,
-                    img::logo_powerball, img::logo_monwedlotto, img::logo_ozlotto, img::logo_satlotto,
-                    img::logo_super66, img::logo_pools, img::logo_keno}) {
+  std::vector<std::string_view> round{img::circle_yellow, img::yellow_circle, img::blue_circle,
+                                      img::red,           img::share,         img::share_ovr,
+                                      img::btn_check_icon, img::btn_delete_icon,
+                                      img::colored_stars};
+  for (const auto& game : data::games()) round.push_back(game.logo);
+  for (auto path : round) {
     for (auto suffix : {"", "@2x", "@4x"}) {
       const auto rel = density(path, suffix);
       const Pixels p = load(rel);
