@@ -55,7 +55,7 @@ void open_database(engine::Runtime& rt, MyApp& app) {
 // A run that died while replacing a file leaves its temporary copy beside it.
 void remove_stale_temporaries(const std::filesystem::path& documents) {
   std::vector<std::string_view> names = {"db.sqlite"};
-  for (auto kind : {data::FeedKind::results, data::FeedKind::prizes, data::FeedKind::hot}) {
+  for (data::FeedKind kind : data::kFeedKinds) {
     for (const data::FeedOf& f : data::feeds(kind)) names.push_back(f.feed().cache);
   }
   for (const std::string& removed : engine::remove_stale_temporaries(documents, names))

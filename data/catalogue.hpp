@@ -28,6 +28,12 @@ struct PrizeTable {
 
 // The three feeds of the results server.
 enum class FeedKind { results, prizes, hot };
+inline constexpr FeedKind kFeedKinds[] = {FeedKind::results, FeedKind::prizes, FeedKind::hot};
+// Whether init_data asks for a kind of feed of every game at start-up; the prizes are those of
+// one draw, which the prize button asks for.
+constexpr bool fetched_at_start(FeedKind kind) {
+  return kind != FeedKind::prizes;
+}
 
 // One feed of one game: the store it fills (a list in myapp, data::Stores), that store's cache
 // file in the documents folder, whose seed of the same name ships among the resources, and what

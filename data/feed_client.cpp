@@ -22,14 +22,15 @@ std::string FeedClient::prize_path(const GameEntry& game, std::string_view draw_
 
 void FeedClient::init_data() {
   // By code, the games asked for last after the others; each game's results, then its hot
-  // numbers.
+  // numbers (the kinds fetched at start-up, in their order).
   std::vector<const GameEntry*> order;
   for (const GameEntry& game : games()) order.push_back(&game);
   std::stable_partition(order.begin(), order.end(),
                         [](const GameEntry* game) { return !game->requested_last; });
   for (const GameEntry* game : order) {
-    for (FeedKind kind : {FeedKind::results, FeedKind::hot}) {
-      if (game->feed(kind).exists()) request(*game, kind, request_path(*game, kind));
+    for (FeedKind kind : kFeedKinds) {
+      if (fetched_at_start(kind) && game->feed(kind).exists())
+        request(*game, kind, request_path(*game, kind));
     }
   }
 }

@@ -17,8 +17,6 @@ namespace {
 using data::FeedKind;
 using data::game;
 
-constexpr FeedKind kKinds[] = {FeedKind::results, FeedKind::prizes, FeedKind::hot};
-
 TEST(GameCatalogue, CodesAscendAndEachFindsItsOwnEntry) {
   int before = 0;
   for (const data::GameEntry& g : data::games()) {
@@ -38,7 +36,7 @@ TEST(GameCatalogue, EachStoreCacheFileAndOverlayBelongsToOneGame) {
   for (const data::GameEntry& g : data::games()) {
     SCOPED_TRACE(g.game);
     EXPECT_TRUE(g.results.exists()) << "every game has draws to show";
-    for (FeedKind kind : kKinds) {
+    for (FeedKind kind : data::kFeedKinds) {
       const data::Feed& feed = g.feed(kind);
       if (!feed.exists()) continue;
       ++feeds;

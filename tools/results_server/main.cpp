@@ -70,8 +70,7 @@ std::optional<std::string> read_all(const std::filesystem::path& file) {
 // of the catalogue whose requests go there (a prize request's with any draw_no).
 std::string file_for(const std::string& path, const std::string& query) {
   const std::string target = query.empty() ? path : path + "?" + query;
-  for (data::FeedKind kind :
-       {data::FeedKind::results, data::FeedKind::prizes, data::FeedKind::hot}) {
+  for (data::FeedKind kind : data::kFeedKinds) {
     for (const data::FeedOf& f : data::feeds(kind)) {
       const std::string sent = data::request_path(*f.game, kind);
       const bool answers =
