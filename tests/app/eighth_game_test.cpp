@@ -3,6 +3,7 @@
 // not fetch, sweeps its temporary files and shows it on the Last Draw and Result screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,6 +27,11 @@ using testing_support::ResultsServer;
 namespace {
 
 const data::GameEntry& kGame = eighth_game::kEntry;
+
+// What the app's own games make of a run: their panels, prize buttons and start-up requests.
+size_t app_games_with(bool (*has)(const data::GameEntry&)) {
+  return static_cast<size_t>(std::count_if(data::games().begin(), data::games().end(), has));
+}
 
 // `count` draws, the newest numbered `newest`, one a day up to 31 March 2018.
 std::string draws_json(int newest, int count) {
@@ -107,11 +113,16 @@ TEST_F(EighthGame, IsFetchedCachedSeededSweptAndShownOnLastDrawAndResult) {
   const std::string stale = "." + std::string(kGame.results.cache) + ".Ab3dE9";
   write(documents_ / stale, "[{\"draw_no\":");
 
+  // Its prize button comes after those of the app's games.
+  const size_t prize_button =
+      app_games_with([](const data::GameEntry& g) { return g.has_prizes(); }) + 1;
   const std::string script =
       "wait 500\nsettle 20000\nwait 2600\n"
       "drag 160,420 160,60 400\nwait 1500\ndrag 160,420 160,60 400\nwait 1500\n"
       "dump home.json\nscreenshot home.png\n"
-      "tap name=btn_prize#7\nwait 300\ndump prizes.json\nscreenshot prizes.png\n"
+      "tap name=btn_prize#" +
+      std::to_string(prize_button) +
+      "\nwait 300\ndump prizes.json\nscreenshot prizes.png\n"
       "tap name=btn_back\nwait 300\n"
       "tap name=tab#2\nwait 100\ntap name=btn_daily8\nwait 100\ndump result.json\n"
       "screenshot result.png\nquit\n";
@@ -126,11 +137,14 @@ TEST_F(EighthGame, IsFetchedCachedSeededSweptAndShownOnLastDrawAndResult) {
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
   const json& home = run.dump(0);
 
-  // Fetched with the others (fifteen requests), and cached: its answers are in their files,
-  // byte for byte, and its count in the log. Its prizes are asked for by the prize button
-  // only, which the server does not know: their seed stays in place.
+  // Fetched with the others, and cached: its answers are in their files, byte for byte, and its
+  // count in the log. Its prizes are asked for by the prize button only, and the server does
+  // not know them: their seed stays in place.
   const std::vector<std::string> asked = server.requests();
-  EXPECT_EQ(asked.size(), 16u);
+  const size_t app_requests =
+      app_games_with([](const data::GameEntry&) { return true; }) +
+      app_games_with([](const data::GameEntry& g) { return g.has_hot_numbers(); });
+  EXPECT_EQ(asked.size(), app_requests + 2 + 1);
   EXPECT_EQ(std::count(asked.begin(), asked.end(), results_path), 1);
   EXPECT_EQ(std::count(asked.begin(), asked.end(), hot_path), 1);
   EXPECT_EQ(std::count(asked.begin(), asked.end(),
@@ -147,9 +161,9 @@ TEST_F(EighthGame, IsFetchedCachedSeededSweptAndShownOnLastDrawAndResult) {
 
   // Last Draw: its panel comes last, with its logo and the served latest draw, nine balls.
   const auto panels = shell_test::named(home, "panel");
-  ASSERT_EQ(panels.size(), 8u);
+  ASSERT_EQ(panels.size(), data::games().size() + 1);
   const json& panel = *panels.back();
-  EXPECT_EQ(panel.value("id", ""), "11");
+  EXPECT_EQ(panel.value("id", ""), std::to_string(kGame.draw_type));
   EXPECT_EQ(shell_test::texts_under(*testing_support::dump_named(panel, "draw_number").front()),
             std::vector<std::string>{"Draw Number:505"});
   EXPECT_EQ(testing_support::dump_named(panel, "ball").size(), 9u);

@@ -24,22 +24,19 @@ TEST(GameCatalogue, CodesAscendAndEachFindsItsOwnEntry) {
     before = g.draw_type;
     EXPECT_EQ(game(g.draw_type), &g);
   }
-  EXPECT_EQ(data::games().size(), 7u);
-  for (int code : {-1, 0, 8, 100}) EXPECT_EQ(game(code), nullptr) << code;
+  for (int code : {-1, 0, 10000}) EXPECT_EQ(game(code), nullptr) << code;
 }
 
 TEST(GameCatalogue, EachStoreCacheFileAndOverlayBelongsToOneGame) {
   // A name given twice would make one game's answer overwrite another's data, or one game's
   // overlay open for another.
   std::set<std::string_view> files, overlays, buttons;
-  size_t feeds = 0;
   for (const data::GameEntry& g : data::games()) {
     SCOPED_TRACE(g.game);
     EXPECT_TRUE(g.results.exists()) << "every game has draws to show";
     for (FeedKind kind : data::kFeedKinds) {
       const data::Feed& feed = g.feed(kind);
       if (!feed.exists()) continue;
-      ++feeds;
       EXPECT_TRUE(files.insert(feed.cache).second) << feed.cache;
       EXPECT_EQ(std::string(feed.store()) + ".json", feed.cache);
     }
@@ -49,7 +46,6 @@ TEST(GameCatalogue, EachStoreCacheFileAndOverlayBelongsToOneGame) {
     }
     EXPECT_TRUE(buttons.insert(g.selector_button).second);
   }
-  EXPECT_EQ(feeds, 19u);
 }
 
 TEST(GameCatalogue, PadLimitsAreInOrder) {
@@ -92,46 +88,53 @@ TEST(GameCatalogue, RequestPathsOfEachFeed) {
 }
 
 // A catalogue of the games and one more, with a code past a gap.
+constexpr int kNewCode = 1012;
 class OtherCatalogue : public ::testing::Test {
  protected:
   void SetUp() override {
     games_.assign(data::games().begin(), data::games().end());
-    games_.push_back({.draw_type = 12,
-                      .game = "Twelve",
-                      .results = {.cache = "twelve_data_info.json", .log_name = "twelve"},
-                      .hot = {.cache = "hot_twelve.json", .loaded = false}});
+    app_prize_feeds_ = data::feeds(FeedKind::prizes).size();
+    games_.push_back({.draw_type = kNewCode,
+                      .game = "Added",
+                      .results = {.cache = "added_data_info.json", .log_name = "added"},
+                      .hot = {.cache = "hot_added.json", .loaded = false}});
     previous_ = data::use_catalogue(games_);
   }
   void TearDown() override { data::use_catalogue(previous_); }
 
   std::vector<data::GameEntry> games_;
+  size_t app_prize_feeds_ = 0;
   std::span<const data::GameEntry> previous_;
 };
 
 TEST_F(OtherCatalogue, ANewGameIsFoundAndHasItsFeedsAndStores) {
-  const data::GameEntry* twelve = game(12);
-  ASSERT_NE(twelve, nullptr);
-  EXPECT_EQ(game(8), nullptr);
-  EXPECT_EQ(data::request_path(*twelve, FeedKind::results),
-            "/lumbora/data/aus_draw_result_by_type.php?&draw_type=12");
-  EXPECT_EQ(data::request_path(*twelve, FeedKind::hot), "/lumbora/hotcoldnumber.php?&draw_type=12");
-  EXPECT_EQ(data::feeds(FeedKind::results).size(), 8u);
-  EXPECT_EQ(data::feeds(FeedKind::results).back().game, twelve);
-  EXPECT_EQ(data::feeds(FeedKind::prizes).size(), 6u);
+  const data::GameEntry* added = game(kNewCode);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(game(kNewCode - 1), nullptr);
+  EXPECT_EQ(data::request_path(*added, FeedKind::results),
+            "/lumbora/data/aus_draw_result_by_type.php?&draw_type=1012");
+  EXPECT_EQ(data::request_path(*added, FeedKind::hot),
+            "/lumbora/hotcoldnumber.php?&draw_type=1012");
+  EXPECT_EQ(data::feeds(FeedKind::results).size(), games_.size());
+  EXPECT_EQ(data::feeds(FeedKind::results).back().game, added);
+  // It has no prizes: the prize feeds are the app's games' alone.
+  EXPECT_EQ(data::feeds(FeedKind::prizes).size(), app_prize_feeds_);
 
   data::Stores stores;
-  stores.results(*twelve).resize(2);
-  EXPECT_EQ(stores.results("twelve_data_info").size(), 2u);
-  EXPECT_TRUE(stores.hot("hot_twelve").empty());
+  stores.results(*added).resize(2);
+  EXPECT_EQ(stores.results("added_data_info").size(), 2u);
+  EXPECT_TRUE(stores.hot("hot_added").empty());
 }
 
 TEST(Stores, EachNameReachesItsOwnGamesList) {
   data::Stores stores;
   std::set<const void*> lists;
+  size_t feeds = 0;
   for (const data::GameEntry& g : data::games()) {
     SCOPED_TRACE(g.game);
     EXPECT_EQ(&stores.results(std::string(g.results.store())), &stores.results(g));
     lists.insert(&stores.results(g));
+    feeds += 1 + g.has_prizes() + g.has_hot_numbers();
     if (g.has_prizes()) {
       EXPECT_EQ(&stores.prizes(std::string(g.prizes.store())), &stores.prizes(g));
       lists.insert(&stores.prizes(g));
@@ -141,7 +144,7 @@ TEST(Stores, EachNameReachesItsOwnGamesList) {
       lists.insert(&stores.hot(g));
     }
   }
-  EXPECT_EQ(lists.size(), 19u);
+  EXPECT_EQ(lists.size(), feeds);  // no two feeds share a list
   EXPECT_EQ(&stores.hot("hot_monwed"), &stores.hot(*game(2)));
   EXPECT_EQ(&stores.prizes("sat_lotto_data_prize_info"), &stores.prizes(*game(4)));
   // A name of another kind of store, or of none, is no store of this kind.

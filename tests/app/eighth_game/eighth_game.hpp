@@ -9,7 +9,7 @@
 namespace eighth_game {
 
 inline constexpr data::GameEntry kEntry{
-    .draw_type = 11,  // past a gap: no game has 8 to 10
+    .draw_type = 1011,  // past a gap, and clear of the codes real games take
     .game = "Daily Eight",
     .logo = "logo/daily8.png",
     .logo_size = {60, 40},

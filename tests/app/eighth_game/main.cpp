@@ -1,4 +1,4 @@
-// The app with an eighth game in its catalogue: app/main.cpp's run, after one more entry.
+// The app with one more game in its catalogue: app/main.cpp's run, after one more entry.
 #include <vector>
 
 #include "app/build_settings.hpp"
