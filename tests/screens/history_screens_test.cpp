@@ -3,6 +3,7 @@
 // app can hold (empty ones, records that cannot be totalled, a store shrinking under a list).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <limits>
@@ -168,8 +169,8 @@ std::string read_file(const std::filesystem::path& file) {
 TEST_F(HistoryScreens, EverySeedDrawIsTotalledAsAnOracleAddsItsShownNumbers) {
   // What each list shows of a draw: main numbers, then supplementaries.
   const struct {
-    int main, supps;
-  } shown_fields[] = {{6, 1}, {6, 2}, {7, 2}, {6, 2}, {5, 0}, {6, 1}, {20, 0}};
+    int code, main, supps;
+  } shown_fields[] = {{1, 6, 1}, {2, 6, 2}, {3, 7, 2}, {4, 6, 2}, {5, 5, 0}, {6, 6, 1}, {7, 20, 0}};
   auto& app = app::myapp();
   std::vector<nlohmann::json> seeds;
   for (const auto& game : data::games()) {
@@ -179,18 +180,21 @@ TEST_F(HistoryScreens, EverySeedDrawIsTotalledAsAnOracleAddsItsShownNumbers) {
   }
   open("scr_result_analyst");
   size_t rows_checked = 0, even = 0;
-  for (const auto& game : data::games()) {
+  for (size_t g = 0; g < data::games().size(); ++g) {
+    const data::GameEntry& game = data::games()[g];
     SCOPED_TRACE(game.game);
     scene_->select(game);
-    const nlohmann::json& seed = seeds[static_cast<size_t>(game.draw_type - 1)];
-    const auto& fields = shown_fields[game.draw_type - 1];
+    const nlohmann::json& seed = seeds[g];
+    const auto fields = std::find_if(std::begin(shown_fields), std::end(shown_fields),
+                                     [&](const auto& f) { return f.code == game.draw_type; });
+    ASSERT_NE(fields, std::end(shown_fields)) << "no fields known for this game";
     engine::TableView& table = list(game);
     ASSERT_EQ(table.row_count(), seed.size());
     for (size_t i = 0; i < seed.size(); ++i) {
       long long expected = 0;
-      for (int k = 1; k <= fields.main; ++k)
+      for (int k = 1; k <= fields->main; ++k)
         expected += std::stoll(seed[i]["no" + std::to_string(k)].get<std::string>());
-      for (int k = 1; k <= fields.supps; ++k)
+      for (int k = 1; k <= fields->supps; ++k)
         expected += std::stoll(seed[i]["supps" + std::to_string(k)].get<std::string>());
       const engine::TableRow& r = row(table, i);
       ASSERT_EQ(text_named(r, "sum_total"), std::to_string(expected)) << "row " << i;
