@@ -26,7 +26,12 @@ using namespace slots;
 //
 // A body may also be read as it arrives: each call reads on through the body so far, up to
 // the last thing (the opening bracket, a record, the comma or bracket after one) that has
-// come whole; the rest is read again, from where it began, once more has come.
+// come whole; the rest is read again, from where it began, once as much again has come, so
+// that a record that arrives in many pieces (one with a field of megabytes) is read a few
+// times in all rather than once a piece: the time stays linear in the body's size.
+//
+// A shown field longer than kMaxShownFieldBytes declines the body, which the general reader
+// then refuses.
 class FlatDraws {
  public:
   std::optional<DrawList> read(std::string_view body) {
@@ -39,11 +44,15 @@ class FlatDraws {
   // the body's length when it is known, to make the list once. False once it is declined.
   bool advance(std::string_view so_far, bool whole, size_t expected = 0) {
     if (stage_ == Stage::declined) return false;
+    if (!whole && so_far.size() - pos_ < 2 * (stopped_at_ - pos_)) return true;
     base_ = so_far.data();
     p_ = base_ + pos_;
     end_ = base_ + so_far.size();
     make_room(so_far, expected);
-    if (read_on(whole)) return true;
+    if (read_on(whole)) {
+      stopped_at_ = so_far.size();
+      return true;
+    }
     stage_ = Stage::declined;
     records_ = {};
     return false;
@@ -136,16 +145,19 @@ class FlatDraws {
       }
       ++k;
       std::string_view text;
-      if (!string_rest(text)) return false;
+      if (!string_rest(text) || (slot != kNowhere && text.size() > kMaxShownFieldBytes))
+        return false;
       fill(record, slot, text);
     } while (take(','));
     return take('}') && carries_shown_field(record);
   }
 
-  // Room for the records still to come, so that the list is made once, or a few times while
-  // the body arrives (each time copying what it holds), and left as it is once the body is
-  // whole. The records in what has come are counted (a bound: see below); with the body's
-  // length known, the rest is reckoned at the rate seen so far, and room made for a little more.
+  // Room for the records still to come, so that the list is made a few times while the body
+  // arrives (each time copying what it holds), and left as it is once the body is whole. The
+  // records in what has come are counted (a bound: see below); with the body's length known,
+  // the rest is reckoned at the rate seen so far, and room made for a little more. Never for
+  // more than twice the records that have come, though: the length a server announces may
+  // lie, and memory follows the bytes that are here.
   void make_room(std::string_view so_far, size_t expected) {
     const size_t seen = records_.size() + record_count_bound(so_far.substr(pos_));
     size_t wanted = seen;
@@ -153,6 +165,7 @@ class FlatDraws {
       wanted += static_cast<size_t>(static_cast<double>(seen) *
                                     static_cast<double>(expected - so_far.size()) /
                                     static_cast<double>(so_far.size()));
+    wanted = std::min(wanted, 2 * seen);
     const size_t held = records_.capacity();
     if (wanted <= held) return;
     if (wanted > seen) wanted += wanted / 16;
@@ -236,8 +249,9 @@ class FlatDraws {
   const char* p_ = nullptr;
   const char* end_ = nullptr;
   Stage stage_ = Stage::opening;
-  size_t pos_ = 0;      // where the stage to be read next begins
-  size_t checked_ = 0;  // the bytes before are UTF-8
+  size_t pos_ = 0;         // where the stage to be read next begins
+  size_t stopped_at_ = 0;  // how much had come when the last read stopped short
+  size_t checked_ = 0;     // the bytes before are UTF-8
   DrawList records_;
   std::array<KnownKey, 32> keys_{};  // by the field's place in its record; a feed's have 9 to 22
   size_t known_ = 0;

@@ -103,6 +103,9 @@ std::string_view trimmed(std::string_view token) {
   return token;
 }
 
+// Values of the fields the screens show are checked to be showable (records.hpp): one that
+// is not makes its record, and so the body, bad, as a value that is not valid JSON does.
+
 // A feed number: a JSON string as is, a JSON number as its token. A JSON null is a field
 // without a value; any other kind (true, an object) is kept as nothing too. `ok` turns false
 // when the value is not valid JSON.
@@ -111,14 +114,14 @@ std::optional<Number> read_number(od::value value, bool& ok) {
   if (value.type().get(type)) return ok = false, std::nullopt;
   if (type == od::json_type::string) {
     std::string_view s;
-    if (value.get_string().get(s)) return ok = false, std::nullopt;
+    if (value.get_string().get(s) || !showable(s)) return ok = false, std::nullopt;
     return Number::from_text(std::string(s));
   }
   if (type == od::json_type::number) {
     std::string_view token;
     od::number n;
     token = value.raw_json_token();
-    if (value.get_number().get(n)) return ok = false, std::nullopt;
+    if (value.get_number().get(n) || !showable(trimmed(token))) return ok = false, std::nullopt;
     Number number{std::string(trimmed(token)), std::nullopt};
     if (n.is_int64()) {
       number.value = n.get_int64();
@@ -140,7 +143,7 @@ std::optional<std::string> read_text(od::value value, bool& ok) {
   if (value.type().get(type)) return ok = false, std::nullopt;
   if (type == od::json_type::string) {
     std::string_view s;
-    if (value.get_string().get(s)) return ok = false, std::nullopt;
+    if (value.get_string().get(s) || !showable(s)) return ok = false, std::nullopt;
     return std::string(s);
   }
   if (type == od::json_type::number) {
@@ -158,7 +161,7 @@ std::optional<std::string> read_text(od::value value, bool& ok) {
 bool take_plain_string(od::value& value, std::string_view& text, bool& ok) {
   if (!plain_string(value.raw_json_token(), text)) return false;
   od::raw_json_string raw;
-  if (value.get_raw_json_string().get(raw)) ok = false;
+  if (value.get_raw_json_string().get(raw) || !showable(text)) ok = false;
   return true;
 }
 
@@ -168,7 +171,7 @@ NumberField read_number_field(od::value value, bool& ok) {
   od::json_type type;
   if (value.type().get(type)) return ok = false, NumberField();
   if (type == od::json_type::string) {
-    if (value.get_string().get(s)) return ok = false, NumberField();
+    if (value.get_string().get(s) || !showable(s)) return ok = false, NumberField();
     return NumberField::from_string(s);
   }
   return NumberField(read_number(value, ok));

@@ -23,6 +23,12 @@ bool carries_shown_field(const HotNumberRecord& r) {
   return r.numbers || r.total;
 }
 
+bool showable(std::string_view text) {
+  return text.size() <= kMaxShownFieldBytes && std::none_of(text.begin(), text.end(), [](char c) {
+           return static_cast<unsigned char>(c) < 0x20;
+         });
+}
+
 const NumberField* DrawRecord::number_field(std::string_view field) const {
   return slots::number_slot(*this, field);
 }

@@ -53,8 +53,16 @@ bool carries_shown_field(const DrawRecord& record);
 bool carries_shown_field(const PrizeRecord& record);
 bool carries_shown_field(const HotNumberRecord& record);
 
+// The longest text a shown field may hold (a date, a draw number, a ball, a prize): far more
+// than any screen has room for.
+inline constexpr size_t kMaxShownFieldBytes = 256;
+// Whether a shown field's text can be drawn: no longer than kMaxShownFieldBytes, and without
+// a control character (U+0000 to U+001F: no line of text shows one, and a NUL would cut it).
+bool showable(std::string_view text);
+
 // Decoding: a body must be a non-empty JSON array of objects, each of which carries a shown
-// field; anything else gives nothing. Pure functions: any byte string may be thrown at them.
+// field, and every shown field of which is showable; anything else gives nothing. Pure functions:
+// any byte string may be thrown at them.
 [[nodiscard]] std::optional<DrawList> decode_draws(std::string_view body);
 [[nodiscard]] std::optional<PrizeList> decode_prizes(std::string_view body);
 [[nodiscard]] std::optional<HotList> decode_hot_numbers(std::string_view body);

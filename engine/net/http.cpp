@@ -1,5 +1,6 @@
 #include "engine/net/http.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -74,21 +75,28 @@ struct HttpClient::Impl {
       request->too_big = true;
       return 0;  // makes curl stop with a write error
     }
-    if (request->body.empty()) {
-      // The whole body is made room for at once (with its spare bytes) when its length is
-      // announced, instead of growing by copies as it arrives.
+    std::string& body = request->body;
+    if (body.empty()) {
       curl_off_t length = -1;
       if (request->curl->easy_getinfo(request->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
               CURLE_OK &&
-          length > 0 && static_cast<size_t>(length) <= request->max_body) {
+          length > 0 && static_cast<size_t>(length) <= request->max_body)
         request->announced = static_cast<size_t>(length);
-        request->body.reserve(request->announced + request->spare);
-      }
       long status = 0;
       request->curl->easy_getinfo(request->easy, CURLINFO_RESPONSE_CODE, &status);
       request->arrivals_wanted = request->on_arrival && status >= 200 && status <= 299;
     }
-    request->body.append(data, bytes);
+    // Room grows with the bytes that have come, never ahead of them by more than as much
+    // again: an announced length may lie. It ends at the announced length and its spare bytes,
+    // so that a body that keeps its word is not copied once more as it ends.
+    const size_t needed = body.size() + bytes + request->spare;
+    if (needed > body.capacity()) {
+      size_t room = std::max(needed, 2 * body.capacity());
+      if (request->announced + request->spare >= needed)
+        room = std::min(room, request->announced + request->spare);
+      body.reserve(room);
+    }
+    body.append(data, bytes);
     if (request->arrivals_wanted && request->owner.alive())
       request->on_arrival(request->body, request->announced);
     return bytes;

@@ -149,6 +149,47 @@ TEST(Decode, RecordsWithNothingToShowAreRefused) {
   EXPECT_FALSE(decode_prizes(R"([{"no1":"2"}])"));
 }
 
+// A shown field is drawn on one line: one far longer than any screen (a date of megabytes, which
+// once took seconds to read and a gigabyte to draw), or one holding a control character (a
+// NUL cut the date it was in), makes its body bad, however it arrives. Fields no screen shows
+// may hold anything.
+TEST(Decode, AShownFieldNoScreenCanShowMakesTheBodyBad) {
+  const std::string longest(data::kMaxShownFieldBytes, '7');
+  const std::string huge(10u << 20, '7');
+  auto draws = [](const std::string& field, const std::string& json_value) {
+    return R"([{"draw_no":"1140","no1":"3"},{"draw_no":"1139",")" + field + R"(":)" + json_value +
+           "}]";
+  };
+  struct Case {
+    std::string what, body;
+    bool draws_decode;
+  };
+  const Case cases[] = {
+      {"a date as long as may be", draws("draw_date", '"' + longest + '"'), true},
+      {"a date a byte longer", draws("draw_date", '"' + longest + "7\""), false},
+      {"a 10 MB date", draws("draw_date", '"' + huge + '"'), false},
+      {"a 10 MB draw number, as a JSON number", draws("draw_no", huge), false},
+      {"a 10 MB ball, escaped", draws("no2", "\"\\u0037" + huge + '"'), false},
+      {"a NUL in a date", draws("draw_date", R"("2018-03-22\u0000 junk")"), false},
+      {"a line break in a ball", draws("no1", R"("3\n")"), false},
+      {"a 10 MB field no screen shows", draws("note", '"' + huge + '"'), true},
+      {"a NUL in a field no screen shows", draws("note", R"("a\u0000b")"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(decode_draws(c.body).has_value(), c.draws_decode);
+    // As it arrives, in pieces the size of a network read, its length announced.
+    data::IncomingDraws incoming;
+    for (size_t at = 16384; at < c.body.size(); at += 16384)
+      incoming.more(std::string_view(c.body).substr(0, at), c.body.size());
+    EXPECT_EQ(incoming.finish(c.body).has_value(), c.draws_decode);
+  }
+  EXPECT_FALSE(decode_prizes(R"([{"prize_index":"1","comb_sign":"1 2\u0000 3"}])"));
+  EXPECT_FALSE(decode_prizes(R"([{"prize_index":"1","div_prize":")" + huge + "\"}]"));
+  EXPECT_FALSE(decode_hot_numbers(R"([{"numbers":"7","total":)" + huge + "}]"));
+  EXPECT_TRUE(decode_hot_numbers(R"([{"numbers":"7","total":")" + longest + "\"}]"));
+}
+
 TEST(DecodePrizes, CombinationsAreTextAndCombSuppsMayBeAbsent) {
   auto prizes = decode_prizes(R"([
     {"prize_index":"1","div_prize":"1,250,000.00","winners":"2","comb_win":0,"comb_sign":"5 + 1","comb_supps":"1"},

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,6 +89,7 @@ AppRun::AppRun(AppRun&& other) noexcept
     : exit_code(other.exit_code),
       stdout_text(std::move(other.stdout_text)),
       stderr_text(std::move(other.stderr_text)),
+      peak_resident_kib(other.peak_resident_kib),
       dumps(std::move(other.dumps)),
       screenshots(std::move(other.screenshots)),
       folder(std::move(other.folder)),
@@ -157,8 +159,9 @@ AppRun run_lumbora(std::string_view script, const AppRunOptions& options) {
   const auto started = std::chrono::steady_clock::now();
   const auto deadline = started + options.timeout;
   int status = 0;
+  struct rusage usage {};
   for (;;) {
-    pid_t done = waitpid(pid, &status, WNOHANG);
+    pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
     if (done < 0) {
       ADD_FAILURE() << "waitpid failed for the app";
@@ -167,13 +170,13 @@ AppRun run_lumbora(std::string_view script, const AppRunOptions& options) {
     const auto now = std::chrono::steady_clock::now();
     if (options.kill_after && now >= started + *options.kill_after) {
       kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      wait4(pid, &status, 0, &usage);
       status = -1;
       break;
     }
     if (now > deadline) {
       kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      wait4(pid, &status, 0, &usage);
       ADD_FAILURE() << "the app did not finish within " << options.timeout.count() << " s";
       status = -1;
       break;
@@ -183,6 +186,7 @@ AppRun run_lumbora(std::string_view script, const AppRunOptions& options) {
     std::this_thread::sleep_for(pause);
   }
   run.exit_code = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+  run.peak_resident_kib = usage.ru_maxrss;
   run.stdout_text = read_all(out_file);
   run.stderr_text = read_all(err_file);
 

@@ -55,9 +55,10 @@ AppRun run_lumbora(std::string_view script, const AppRunOptions& options);
 
 class AppRun {
  public:
-  int exit_code = -1;       // the app's exit status; -1 if it was killed or died on a signal
-  std::string stdout_text;  // what it wrote on standard output
-  std::string stderr_text;  // what it wrote on standard error (its log is echoed there)
+  int exit_code = -1;          // the app's exit status; -1 if it was killed or died on a signal
+  std::string stdout_text;     // what it wrote on standard output
+  std::string stderr_text;     // what it wrote on standard error (its log is echoed there)
+  long peak_resident_kib = 0;  // the most memory it held at once (its resident high-water mark)
   std::vector<nlohmann::json> dumps;  // each dump in script order (null if it was not written)
   std::vector<std::filesystem::path> screenshots;  // each screenshot's path, in script order
   std::filesystem::path folder;                    // the run's temporary folder

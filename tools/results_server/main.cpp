@@ -16,6 +16,7 @@
 //   --drip TARGET MS     send the body a few bytes at a time, MS milliseconds apart
 //   --drop TARGET        send the headers, then close the connection without the body
 //   --cut TARGET         send the headers and half the body, then close the connection
+//   --length TARGET N    announce a body of N bytes, send the body as it is, then close
 #include <httplib.h>
 #include <signal.h>
 #include <unistd.h>
@@ -42,6 +43,7 @@ struct Fault {
   std::optional<std::string> body_file;
   bool empty = false, garbage = false, drop = false, cut = false;
   int delay_ms = 0, drip_ms = 0;
+  std::optional<size_t> length;
 };
 
 struct Config {
@@ -94,6 +96,7 @@ Fault fault_for(const Config& config, const std::string& target, const std::stri
     merged.cut |= f.cut;
     if (f.delay_ms) merged.delay_ms = f.delay_ms;
     if (f.drip_ms) merged.drip_ms = f.drip_ms;
+    if (f.length) merged.length = f.length;
   }
   return merged;
 }
@@ -126,14 +129,14 @@ void handle(const Config& config, const httplib::Request& req, httplib::Response
   res.status = status;
 
   const std::string type = "application/json";
-  if (fault.drop || fault.cut || fault.drip_ms) {
-    // The length the whole body has, but only `sent` bytes of it (sixteen at a time when
-    // dripping); short of the whole, the connection then closes.
+  if (fault.drop || fault.cut || fault.drip_ms || fault.length) {
+    // The length the whole body has (or the one claimed), but only `sent` bytes of it
+    // (sixteen at a time when dripping); short of the length, the connection then closes.
     auto shared = std::make_shared<std::string>(std::move(*body));
     const size_t sent = fault.drop ? 0 : fault.cut ? shared->size() / 2 : shared->size();
     const int ms = fault.drip_ms;
     res.set_content_provider(
-        shared->size(), type,
+        fault.length.value_or(shared->size()), type,
         [shared, sent, ms](size_t offset, size_t length, httplib::DataSink& sink) {
           if (offset >= sent) return false;
           if (ms) {
@@ -150,7 +153,7 @@ void handle(const Config& config, const httplib::Request& req, httplib::Response
 int usage() {
   std::cerr << "usage: lumbora-results-server --cert FILE --key FILE [--data DIR] [--host H] "
                "[--port N] [--status T N] [--body T FILE] [--empty T] [--garbage T] "
-               "[--delay T MS] [--drip T MS] [--drop T] [--cut T]\n";
+               "[--delay T MS] [--drip T MS] [--drop T] [--cut T] [--length T N]\n";
   return 2;
 }
 
@@ -181,7 +184,8 @@ std::optional<Config> parse(int argc, char** argv) {
       f.drop = flag == "--drop";
       f.cut = flag == "--cut";
       c.faults.push_back(f);
-    } else if ((flag == "--status" || flag == "--body" || flag == "--delay" || flag == "--drip") &&
+    } else if ((flag == "--status" || flag == "--body" || flag == "--delay" || flag == "--drip" ||
+                flag == "--length") &&
                more(2)) {
       Fault f;
       f.target = a[i + 1];
@@ -190,6 +194,7 @@ std::optional<Config> parse(int argc, char** argv) {
       if (flag == "--body") f.body_file = v;
       if (flag == "--delay") f.delay_ms = std::atoi(v.c_str());
       if (flag == "--drip") f.drip_ms = std::max(1, std::atoi(v.c_str()));
+      if (flag == "--length") f.length = std::stoull(v);
       c.faults.push_back(f);
       i += 2;
     } else {

@@ -1,0 +1,101 @@
+// The app against a hostile world: answers that lie about their length or carry a field of
+// megabytes, names that cannot be looked up, an older favourites table, a second instance on
+// the same documents folder, a closed log pipe, a stop signal. Black-box: the built app,
+// the local results server.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/files/files.hpp"
+#include "tests/app/shell_run.hpp"
+#include "tests/support/paths.hpp"
+#include "tests/support/results_server.hpp"
+
+namespace fs = std::filesystem;
+using testing_support::ResultsServer;
+
+namespace {
+
+constexpr const char* kPowerball = "/lumbora/data/aus_draw_result_by_type.php?&draw_type=1";
+
+// A run to Last Draw once every answer is in, against `server`, in fresh documents.
+testing_support::AppRun run_against(const ResultsServer& server) {
+  return testing_support::run_lumbora(
+      "wait 3100\nsettle 30000\nwait 100\ndump state.json\nquit\n",
+      {.args = {"--feed-base", server.base_url(), "--ca-file", ResultsServer::ca_file().string()}});
+}
+
+class HostileWorld : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = testing_support::make_temp_dir("lumbora-hostile"); }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    return dir_ / name;
+  }
+  fs::path dir_;
+};
+
+// The seed's latest Powerball draw, which Last Draw shows while no answer has replaced it.
+constexpr const char* kSeedPowerball = "Draw Number:1140";
+
+// What an ordinary run holds at most, for the runs below to be set against: the most of two
+// runs, since one run's high-water mark differs from the next's by a little.
+long ordinary_peak_kib() {
+  static const long peak = [] {
+    long most = 0;
+    for (int i = 0; i < 2; ++i) {
+      ResultsServer server;
+      auto run = run_against(server);
+      EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+      most = std::max(most, run.peak_resident_kib);
+    }
+    return most;
+  }();
+  return peak;
+}
+
+// A server that announces 32 MiB and sends 100 bytes of `[{{{{…` once made the app make room
+// for the records of 32 MiB, and touch it: gigabytes. Memory follows the bytes that arrive.
+TEST_F(HostileWorld, ALengthThatLiesLargeCostsNoMemoryBeforeItsBytesArrive) {
+  const fs::path body = write("lying.json", "[" + std::string(99, '{'));
+  ResultsServer server({.faults = {"--body", kPowerball, body.string(), "--length", kPowerball,
+                                   std::to_string(32u << 20)}});
+  auto run = run_against(server);
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_EQ(shell_test::count_log(run.dump(), "Network error!"), 1u);
+  EXPECT_FALSE(shell_test::with_text(run.dump(), kSeedPowerball).empty());
+  const long ordinary = ordinary_peak_kib();
+  RecordProperty("peak_kib", std::to_string(run.peak_resident_kib));
+  RecordProperty("ordinary_peak_kib", std::to_string(ordinary));
+  EXPECT_LE(run.peak_resident_kib, ordinary + 4 * 1024)
+      << "peak " << run.peak_resident_kib << " KiB against an ordinary run's " << ordinary;
+}
+
+// A Powerball answer whose one draw_date is 10 MB long is refused (no screen can show it): the
+// last good draws stay, and the answer costs memory in proportion to its bytes only.
+TEST_F(HostileWorld, AFieldOfMegabytesIsRefusedWithoutGrowingMemory) {
+  const std::string date(10u << 20, '7');
+  const fs::path body = write(
+      "long-date.json", R"([{"draw_no":"2","draw_date":")" + date +
+                            R"(","no1":"3"},{"draw_no":"1","draw_date":"2018-03-22","no1":"3"}])");
+  ResultsServer server({.faults = {"--body", kPowerball, body.string()}});
+  auto run = run_against(server);
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_EQ(shell_test::count_log(run.dump(), "Network error!"), 1u);
+  EXPECT_FALSE(shell_test::with_text(run.dump(), kSeedPowerball).empty());
+  EXPECT_EQ(engine::read_file(run.documents / "powerball_data_info.json"),
+            engine::read_file(testing_support::resource_dir() / "powerball_data_info.json"));
+  // The body itself, its decoders' index of it and the cache's temporary file's pages: a few
+  // times its size. Shown, a field of 30 MB once held 1.76 GB.
+  const long ordinary = ordinary_peak_kib();
+  RecordProperty("peak_kib", std::to_string(run.peak_resident_kib));
+  EXPECT_LE(run.peak_resident_kib, ordinary + 8 * 10 * 1024)
+      << "peak " << run.peak_resident_kib << " KiB against an ordinary run's " << ordinary;
+}
+
+}  // namespace
