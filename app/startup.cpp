@@ -48,8 +48,12 @@ void open_database(engine::Runtime& rt, MyApp& app) {
   data::OpenedFavourites favourites = data::open_favourites(rt.folders());
   app.db = std::move(favourites.db);
   if (!app.db) engine::log("db.sqlite: cannot open the favourites database");
-  // The player's saved sets are out of sight: say so once, now that the file is kept aside.
-  if (favourites.kept_as) app.ShowAlert(tr("Favourites Damaged"));
+  // The player's saved sets are out of sight: say so once, now that the file is kept aside;
+  // or, with none to be had at all, that saving will not keep them.
+  if (favourites.kept_as)
+    app.ShowAlert(tr("Favourites Damaged"));
+  else if (!app.db)
+    app.ShowAlert(tr("Favourites Unavailable"));
 }
 
 // A run that died while replacing a file leaves its temporary copy beside it.

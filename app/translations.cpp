@@ -61,6 +61,10 @@ const Table translations = with_save_failures({
       "list started.",
       "無法讀取心水組合。損壞的檔案已另行保留，並已開始新列表。",
       "无法读取心水组合。损坏的文件已另行保留，并已开始新列表。"}},
+    {"Favourites Unavailable",
+     {"Your saved favourites cannot be opened. Numbers you save now will not be kept.",
+      "無法開啟心水組合。現在保存的號碼將不會保留。",
+      "无法打开心水组合。现在保存的号码将不会保留。"}},
 });
 
 std::string tr(std::string_view key) {

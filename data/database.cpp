@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <set>
 
 #include "data/cache.hpp"
@@ -202,6 +203,16 @@ std::optional<std::filesystem::path> move_database_aside(const std::filesystem::
   return aside;
 }
 
+// SQLite names a database's journal after it (db.sqlite-journal) and refuses a path longer
+// than its limit: a database whose journal's path is longer opens, and then fails every write.
+bool too_long_for_sqlite(const std::filesystem::path& file) {
+  const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(file, ec);
+  const size_t journal = (ec ? file : full).native().size() + std::strlen(kJournalSuffixes[0]);
+  return vfs != nullptr && journal > static_cast<size_t>(vfs->mxPathname);
+}
+
 }  // namespace
 
 DatabaseCheck check_database(const std::filesystem::path& file) {
@@ -224,6 +235,14 @@ OpenedFavourites open_favourites(const engine::Folders& folders) {
   const std::filesystem::path file = folders.documents / kFileName;
   // Start-up has seeded it already; a file still missing has no seed to come from.
   if (!engine::exists_at(file)) return opened;
+  if (too_long_for_sqlite(file)) {
+    engine::log(
+        "favourites: the path of db.sqlite is too long for SQLite (its journal's would "
+        "pass " +
+        std::to_string(sqlite3_vfs_find(nullptr)->mxPathname) +
+        " bytes): every save would fail; not opened");
+    return opened;
+  }
   const DatabaseCheck check = check_database(file);
   switch (check.verdict) {
     case DatabaseCheck::Verdict::sound:
@@ -231,8 +250,9 @@ OpenedFavourites open_favourites(const engine::Folders& folders) {
     case DatabaseCheck::Verdict::unavailable:
       engine::log(std::string("favourites: db.sqlite cannot be checked (") + check.reason +
                   "); left as it is");
-      // A FIFO or a folder is never handed to SQLite, which would wait on it or fail later.
-      if (!std::filesystem::is_regular_file(file)) return opened;
+      // A FIFO or a folder is never handed to SQLite, which would wait on it or fail later;
+      // nor a name that cannot even be looked up (a link to itself).
+      if (std::error_code ec; !std::filesystem::is_regular_file(file, ec)) return opened;
       break;
     case DatabaseCheck::Verdict::damaged: {
       std::string reason;

@@ -38,8 +38,10 @@ struct Fd {
 fs::path default_documents_dir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg != nullptr && xdg[0] == '/') return fs::path(xdg) / "lumbora";
+  // A relative HOME is ignored, as a relative XDG_DATA_HOME is: the folder would move with
+  // the directory the app was started from.
   const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] == '\0') {
+  if (home == nullptr || home[0] != '/') {
     const passwd* entry = getpwuid(getuid());
     home = entry != nullptr ? entry->pw_dir : "/tmp";
   }

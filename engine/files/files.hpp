@@ -46,7 +46,8 @@ struct FileRead {
   explicit operator bool() const { return status == Status::ok; }
 };
 
-// $XDG_DATA_HOME/lumbora, else ~/.local/share/lumbora.
+// $XDG_DATA_HOME/lumbora, else $HOME/.local/share/lumbora, each only when absolute; else the
+// account's home folder's .local/share/lumbora.
 std::filesystem::path default_documents_dir();
 // Creates the folder (and its parents) with mode 0700 when missing.
 [[nodiscard]] bool ensure_private_dir(const std::filesystem::path& dir);

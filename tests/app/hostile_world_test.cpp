@@ -3,6 +3,7 @@
 // the same documents folder, a closed log pipe, a stop signal. Black-box: the built app,
 // the local results server.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,44 @@ TEST_F(HostileWorld, AFieldOfMegabytesIsRefusedWithoutGrowingMemory) {
   RecordProperty("peak_kib", std::to_string(run.peak_resident_kib));
   EXPECT_LE(run.peak_resident_kib, ordinary + 8 * 10 * 1024)
       << "peak " << run.peak_resident_kib << " KiB against an ordinary run's " << ordinary;
+}
+
+constexpr const char* kUnavailable =
+    "Your saved favourites cannot be opened. Numbers you save now will not be kept.";
+
+// Names that cannot be looked up: db.sqlite and a cache as links to themselves once stopped
+// every launch with a filesystem error; a documents path too long for SQLite's journal made
+// every save fail unseen. Each now starts, shows the caches it can, leaves the names as they
+// are, and says once that favourites cannot be kept.
+TEST_F(HostileWorld, NamesThatCannotBeLookedUpDoNotStopStartUp) {
+  struct Case {
+    std::string what;
+    fs::path documents;
+  };
+  std::string deep = (dir_ / "long").string();
+  while (deep.size() < 500)
+    deep += "/" + std::string(std::min<size_t>(100, 500 - deep.size()), 'd');
+  const Case cases[] = {{"links to themselves", dir_ / "loops"},
+                        {"a path of 500 characters", deep}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(c.documents);
+    const bool loops = c.documents == dir_ / "loops";
+    if (loops) {
+      for (const char* name : {"db.sqlite", "hot_monwed.json"})
+        ASSERT_EQ(symlink(name, (c.documents / name).c_str()), 0);
+    }
+    auto run = shell_test::run_offline("wait 3500\ndump state.json\nquit\n", {}, c.documents);
+    ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+    EXPECT_EQ(run.dump()["scene"], "scr_home");
+    EXPECT_FALSE(shell_test::with_text(run.dump(), kSeedPowerball).empty());
+    EXPECT_EQ(shell_test::named(run.dump(), "confirm").size(), 1u);
+    EXPECT_EQ(shell_test::with_text(run.dump(), kUnavailable).size(), 1u);
+    if (loops) {
+      EXPECT_EQ(fs::read_symlink(c.documents / "db.sqlite"), "db.sqlite");
+      EXPECT_EQ(fs::read_symlink(c.documents / "hot_monwed.json"), "hot_monwed.json");
+    }
+  }
 }
 
 }  // namespace

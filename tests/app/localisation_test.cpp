@@ -60,7 +60,7 @@ TEST(LanguagePick, SetsStateAndLogsBothLines) {
 }
 
 TEST(Translations, EveryRowHasThreeTextsAndLooksUpByLang) {
-  EXPECT_EQ(app::translations.size(), 25u);
+  EXPECT_EQ(app::translations.size(), 26u);
   for (const auto& [key, row] : app::translations) {
     EXPECT_FALSE(row.en.empty()) << key;
     EXPECT_FALSE(row.zh_hant.empty()) << key;

@@ -1,5 +1,6 @@
 // The documents folder and whole-file reads and atomic replacement.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,14 @@ TEST_F(FilesTest, DocumentsFolderFollowsXdgThenHome) {
   for (const char* xdg_value : {static_cast<const char*>(nullptr), "", "relative/path"}) {
     ScopedEnv xdg("XDG_DATA_HOME", xdg_value);
     EXPECT_EQ(engine::default_documents_dir(), fs::path("/home/player/.local/share/lumbora"));
+  }
+  // A HOME that is not absolute would put the folder under wherever the app was started: the
+  // account's own home is taken instead, as with no HOME at all.
+  ScopedEnv no_xdg("XDG_DATA_HOME", nullptr);
+  const fs::path account = fs::path(getpwuid(getuid())->pw_dir) / ".local/share/lumbora";
+  for (const char* home_value : {static_cast<const char*>(nullptr), "", "relative", "./x"}) {
+    ScopedEnv other_home("HOME", home_value);
+    EXPECT_EQ(engine::default_documents_dir(), account) << (home_value ? home_value : "(none)");
   }
 }
 
