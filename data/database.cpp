@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstring>
 #include <set>
 
@@ -115,6 +116,25 @@ bool Database::delete_favourite(int64_t draw_no) {
 namespace {
 
 constexpr const char* kFileName = "db.sqlite";
+// The columns of `draw`, as the seed declares them.
+struct Column {
+  const char* name;
+  const char* type;
+  operator std::string() const { return name; }
+};
+constexpr std::array<Column, 13> kColumns = {{{"draw_no", "INTEGER PRIMARY KEY"},
+                                              {"draw_date", "TEXT"},
+                                              {"no1", "INTEGER"},
+                                              {"no2", "INTEGER"},
+                                              {"no3", "INTEGER"},
+                                              {"no4", "INTEGER"},
+                                              {"no5", "INTEGER"},
+                                              {"no6", "INTEGER"},
+                                              {"no7", "INTEGER"},
+                                              {"no8", "INTEGER"},
+                                              {"no9", "INTEGER"},
+                                              {"no10", "INTEGER"},
+                                              {"draw_type", "INTEGER"}}};
 // SQLite keeps a transaction's journal beside the database under its name plus these.
 constexpr const char* kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
 constexpr int kCheckBusyMs = 500;  // another connection holding a lock: wait this long
@@ -128,7 +148,8 @@ bool means_damaged(int rc) {
 
 DatabaseCheck verdict(int rc, sqlite3* db) {
   return {means_damaged(rc) ? DatabaseCheck::Verdict::damaged : DatabaseCheck::Verdict::unavailable,
-          db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+          db ? sqlite3_errmsg(db) : sqlite3_errstr(rc),
+          {}};
 }
 
 DatabaseCheck check_open(sqlite3* db) {
@@ -144,10 +165,9 @@ DatabaseCheck check_open(sqlite3* db) {
       if (line != "ok") problems += (problems.empty() ? "" : "; ") + line;
     }
     if (rc != SQLITE_DONE) return verdict(rc, db);
-    if (!problems.empty()) return {DatabaseCheck::Verdict::damaged, "quick check: " + problems};
+    if (!problems.empty()) return {DatabaseCheck::Verdict::damaged, "quick check: " + problems, {}};
   }
-  std::set<std::string> missing = {"draw_no", "draw_date", "draw_type"};
-  for (int n = 1; n <= 10; ++n) missing.insert("no" + std::to_string(n));
+  std::set<std::string> missing(kColumns.begin(), kColumns.end());
   Statement s;
   int rc =
       sqlite3_prepare_v2(db, "select name from pragma_table_info('draw');", -1, &s.stmt, nullptr);
@@ -157,10 +177,19 @@ DatabaseCheck check_open(sqlite3* db) {
       missing.erase(name);
   }
   if (rc != SQLITE_DONE) return verdict(rc, db);
-  if (missing.size() == 13) return {DatabaseCheck::Verdict::damaged, "no table draw"};
-  if (!missing.empty())
-    return {DatabaseCheck::Verdict::damaged, "table draw lacks the column " + *missing.begin()};
-  return {DatabaseCheck::Verdict::sound, ""};
+  if (missing.size() == kColumns.size())
+    return {DatabaseCheck::Verdict::damaged, "no table draw", {}};
+  // The key cannot be added to a table: without it no row could be told apart.
+  if (missing.contains("draw_no"))
+    return {DatabaseCheck::Verdict::damaged, "table draw lacks its key draw_no", {}};
+  if (missing.empty()) return {DatabaseCheck::Verdict::sound, "", {}};
+  DatabaseCheck older{DatabaseCheck::Verdict::older, "table draw lacks the columns", {}};
+  for (const Column& c : kColumns) {
+    if (!missing.contains(c.name)) continue;
+    older.reason += std::string(older.missing_columns.empty() ? " " : ", ") + c.name;
+    older.missing_columns.emplace_back(c.name);
+  }
+  return older;
 }
 
 // The first name NAME.bad, NAME.bad.2, ... that neither the file nor its journals have yet.
@@ -213,6 +242,22 @@ bool too_long_for_sqlite(const std::filesystem::path& file) {
   return vfs != nullptr && journal > static_cast<size_t>(vfs->mxPathname);
 }
 
+// Adds the columns an older `draw` lacks, all or none. The rows stay as they are, the new
+// columns empty in them, as in a row saved without those numbers.
+bool add_columns(sqlite3* db, const std::vector<std::string>& columns, std::string& reason) {
+  std::string sql = "begin immediate;";
+  for (const std::string& name : columns) {
+    for (const Column& c : kColumns)
+      if (name == c.name)
+        sql += std::string(" alter table draw add column ") + c.name + " " + c.type + ";";
+  }
+  sql += " commit;";
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  reason = sqlite3_errmsg(db);
+  sqlite3_exec(db, "rollback;", nullptr, nullptr, nullptr);
+  return false;
+}
+
 }  // namespace
 
 DatabaseCheck check_database(const std::filesystem::path& file) {
@@ -220,9 +265,9 @@ DatabaseCheck check_database(const std::filesystem::path& file) {
   std::error_code ec;
   const auto status = std::filesystem::status(file, ec);
   if (ec || status.type() == std::filesystem::file_type::not_found)
-    return {DatabaseCheck::Verdict::unavailable, ec ? ec.message() : "missing"};
+    return {DatabaseCheck::Verdict::unavailable, ec ? ec.message() : "missing", {}};
   if (status.type() != std::filesystem::file_type::regular)
-    return {DatabaseCheck::Verdict::unavailable, "not a regular file"};
+    return {DatabaseCheck::Verdict::unavailable, "not a regular file", {}};
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   DatabaseCheck check = rc == SQLITE_OK ? check_open(db) : verdict(rc, db);
@@ -247,6 +292,17 @@ OpenedFavourites open_favourites(const engine::Folders& folders) {
   switch (check.verdict) {
     case DatabaseCheck::Verdict::sound:
       break;
+    case DatabaseCheck::Verdict::older: {
+      opened.db = Database::open(file);
+      std::string reason;
+      if (!opened.db) return opened;
+      if (add_columns(opened.db->handle(), check.missing_columns, reason))
+        engine::log("favourites: db.sqlite's " + check.reason + "; added, its rows kept");
+      else
+        engine::log("favourites: db.sqlite's " + check.reason + " and they cannot be added: " +
+                    reason + "; its rows can be listed, not saved to");
+      return opened;
+    }
     case DatabaseCheck::Verdict::unavailable:
       engine::log(std::string("favourites: db.sqlite cannot be checked (") + check.reason +
                   "); left as it is");

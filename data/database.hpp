@@ -51,18 +51,21 @@ class Database {
 struct DatabaseCheck {
   enum class Verdict {
     sound,        // it opens, passes SQLite's quick check and holds `draw` with its columns
-    damaged,      // not a database, corrupt, or without the table or one of its columns
+    older,        // sound, but its `draw` (with its key) lacks columns a later version added
+    damaged,      // not a database, corrupt, or without the table or its key `draw_no`
     unavailable,  // it cannot be looked at now (missing, unreadable, locked, not a regular
                   // file): it may well be sound
   };
   Verdict verdict = Verdict::unavailable;
-  std::string reason;  // what was wrong, when not sound
+  std::string reason;                        // what was wrong, when not sound
+  std::vector<std::string> missing_columns;  // when older: those `draw` lacks, in its order
 };
 [[nodiscard]] DatabaseCheck check_database(const std::filesystem::path& file);
 
 // Start-up's favourites database: db.sqlite of the documents folder (seeded already) checked
-// and opened. A damaged one is moved aside, never deleted (to db.sqlite.bad, or .bad.2
-// and so on, with its journal files beside it under the same name), and a fresh copy seeded
+// and opened. An older one has the columns it lacks added (its rows are kept as they are, the
+// new columns empty in them). A damaged one is moved aside, never deleted (to db.sqlite.bad, or
+// .bad.2 and so on, with its journal files beside it under the same name), and a fresh copy seeded
 // from the resources in its place. One that is unavailable is left as it is. Every step that
 // goes wrong is logged.
 struct OpenedFavourites {

@@ -214,7 +214,7 @@ TEST_F(FavouritesAtStartUp, EachDamagedKindIsKeptAsideAndAFreshOneSeeded) {
          return good;
        }},
       {"no table draw", [](std::string) { return std::string(); }},
-      {"a column missing", [](std::string) { return std::string(); }},
+      {"its key missing", [](std::string) { return std::string(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -223,13 +223,13 @@ TEST_F(FavouritesAtStartUp, EachDamagedKindIsKeptAsideAndAFreshOneSeeded) {
       std::filesystem::remove(entry.path());
     const std::string good = db_with_favourites();
     std::string bad = c.damage(good);
-    if (std::string(c.what) == "no table draw" || std::string(c.what) == "a column missing") {
+    if (std::string(c.what) == "no table draw" || std::string(c.what) == "its key missing") {
       std::filesystem::remove(file);
       sqlite3* db = nullptr;
       ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
       const char* sql = std::string(c.what) == "no table draw"
                             ? "create table other (x integer);"
-                            : "create table draw (draw_no integer primary key, no1 integer);";
+                            : "create table draw (draw_date text, no1 integer, draw_type integer);";
       ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
       sqlite3_close(db);
       bad = *data_tests::slurp(file);
@@ -257,6 +257,60 @@ TEST_F(FavouritesAtStartUp, EachDamagedKindIsKeptAsideAndAFreshOneSeeded) {
     opened.db.reset();
     // Next time it is sound: nothing more is moved.
     EXPECT_FALSE(data::open_favourites(folders).kept_as);
+  }
+}
+
+// A table of an older version, without columns added since, holds rows that read by name: they
+// are kept, the columns added, and saving works again. Only what cannot be read is damaged.
+TEST_F(FavouritesAtStartUp, AnOlderTableKeepsItsRowsAndGainsTheColumnsItLacks) {
+  const std::string number_columns =
+      "no1 integer, no2 integer, no3 integer, no4 integer, "
+      "no5 integer, no6 integer";
+  struct Case {
+    const char* what;
+    std::string columns;  // besides draw_no, no1 to no6 and draw_type
+    const char* lacks;
+  };
+  const Case cases[] = {
+      {"no no10", "draw_date text, no7 integer, no8 integer, no9 integer", " no10"},
+      {"no draw_date", "no7 integer, no8 integer, no9 integer, no10 integer", " draw_date"},
+      {"no no7 to no10", "draw_date text", " no7, no8, no9, no10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(file);
+    sqlite3* old = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &old), SQLITE_OK);
+    const std::string sql = "create table draw (draw_no integer primary key, " + number_columns +
+                            ", draw_type integer, " + c.columns + ");" +
+                            "insert into draw (no1, no2, no3, no4, no5, no6, draw_type) values "
+                            "(1, 2, 3, 4, 5, 6, 1), (0, 9, 8, 7, 6, 5, 5);";
+    ASSERT_EQ(sqlite3_exec(old, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(old);
+    const auto check = data::check_database(file);
+    EXPECT_EQ(check.verdict, data::DatabaseCheck::Verdict::older) << check.reason;
+
+    engine::clear_log();
+    auto opened = data::open_favourites(folders);
+    EXPECT_FALSE(opened.kept_as);
+    ASSERT_TRUE(opened.db);
+    EXPECT_EQ(engine::log_lines(),
+              std::vector<std::string>{"favourites: db.sqlite's table draw lacks the columns" +
+                                       std::string(c.lacks) + "; added, its rows kept"});
+    auto rows = opened.db->list_favourites();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].draw_type, 1);
+    EXPECT_EQ(rows[0].no[5], 6);
+    EXPECT_EQ(rows[1].draw_type, 5);
+    EXPECT_EQ(rows[1].no[0], 0);
+    EXPECT_FALSE(rows[1].no[6]);
+    EXPECT_TRUE(opened.db->save_favourite(7, std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    rows = opened.db->list_favourites();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].no[9], 10);
+    opened.db.reset();
+    EXPECT_EQ(data::check_database(file).verdict, data::DatabaseCheck::Verdict::sound);
+    EXPECT_FALSE(engine::exists_at(documents / "db.sqlite.bad"));
   }
 }
 
