@@ -142,10 +142,10 @@ class FeedTest : public ::testing::Test {
     feed->set_request_observer([this](const std::string& p) { issued.push_back(p); });
   }
 
-  // Delivers completions until none is in flight.
-  void settle() {
+  // Delivers completions until no more than `left` are in flight.
+  void settle(size_t left = 0) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (http->in_flight() > 0) {
+    while (http->in_flight() > left) {
       ASSERT_LT(std::chrono::steady_clock::now(), end) << "requests did not finish";
       http->wait_for_completion(std::chrono::milliseconds(50));
       http->deliver_completions();
@@ -309,11 +309,14 @@ TEST_F(FeedTest, TheLaterArrivalStays) {
   const std::string fast = R"([{"prize_index":"1"},{"prize_index":"2"},{"prize_index":"3"}])";
   const std::string path = "/lumbora/data/get_prize_info.php?&draw_type=1&draw_no=";
   ResultsServer server(
-      {.faults = {"--body", path + "1", body_file("slow", slow).string(), "--delay", path + "1",
-                  "700", "--body", path + "2", body_file("fast", fast).string()}});
+      {.faults = {"--body", path + "1", body_file("slow", slow).string(), "--hold", path + "1",
+                  "--body", path + "2", body_file("fast", fast).string()}});
   connect(server.base_url());
   feed->fetch_prizes(1, "1");
   feed->fetch_prizes(1, "2");
+  // The first answer is held until the second has been applied.
+  settle(1);
+  server.release(path + "1");
   settle();
   EXPECT_EQ(engine::log_lines(), (std::vector<std::string>{"powerball_data_prize_info:3",
                                                            "powerball_data_prize_info:2"}));

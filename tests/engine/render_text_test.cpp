@@ -28,9 +28,10 @@
 
 // Every face opened while a case below watches, and by which thread, as the font's observer
 // reports them; this binary's own FcInit stands in for fontconfig's and passes the call on.
-// FcInit can be held back until the case lets it go (or for two seconds at most), so that a
-// first text that does not wait for fontconfig's answer is seen not to, however busy the
-// machine.
+// FcInit can be held back until the case lets it go, so that a first text that does not wait
+// for fontconfig's answer is seen not to, however busy the machine. A first text that did wait
+// would wait for good: after a minute, far past any machine's set-up, the hold gives way and
+// the case sees fontconfig start before its first text.
 namespace {
 
 struct Opening {
@@ -82,7 +83,7 @@ extern "C" FcBool FcInit() {
   FontSpy& s = spy();
   {
     std::unique_lock lock(s.mutex);
-    s.released.wait_for(lock, std::chrono::seconds(2), [&] { return !s.hold_fontconfig; });
+    s.released.wait_for(lock, std::chrono::minutes(1), [&] { return !s.hold_fontconfig; });
   }
   const FcBool ok = real();
   std::lock_guard lock(s.mutex);

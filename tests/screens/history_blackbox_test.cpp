@@ -647,19 +647,24 @@ TEST(ResultTab, ARefreshAnsweringAShorterListLeavesTheRowsPastItsEndEmpty) {
   write_file(data / "ozlotto_data_info.json", three.dump());
   ResultsServer::Options options;
   options.data = data;
-  options.faults = {"--delay", "/lumbora/data/aus_draw_result_by_type.php?&draw_type=3", "1500"};
+  // Held until the list of the seeded draws has been dumped.
+  const std::string oz = "/lumbora/data/aus_draw_result_by_type.php?&draw_type=3";
+  options.faults = {"--hold", oz};
   ResultsServer server(options);
 
   testing_support::AppRunOptions run_options = offline(kEnglish);
   run_options.args.insert(run_options.args.end(), {"--feed-base", server.base_url(), "--ca-file",
                                                    ResultsServer::ca_file().string()});
-  auto run = testing_support::run_lumbora(
+  auto app = testing_support::start_lumbora(
       "wait 3100\ntap name=tab#2\nwait 100\ntap name=btn_ozlotto\nwait 100\ndump before.json\n"
       "settle 10000\nwait 100\ndump after.json\n"
       "drag 160,400 160,130 300\nwait 2000\ndump down.json\n"
       "drag 160,130 160,450 100\nwait 2000\ndrag 160,130 160,450 100\nwait 2000\n"
       "dump top.json\nquit\n",
       run_options);
+  EXPECT_TRUE(app.wait_for_dump(0));
+  server.release(oz);
+  auto run = app.finish();
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
   fs::remove_all(data);
 

@@ -353,16 +353,21 @@ TEST(LastDrawScreen, ShareButtonHandsOnTheLatestPowerballDrawOrSaysWhyNot) {
 TEST(LastDrawScreen, AResultArrivingWhileShownAppearsOnTheNextVisit) {
   // Oz Lotto's answer comes late, after the screen is built. Its prize button keeps the draw it
   // was built with until the screen is built again.
+  // Oz Lotto's answer is held until the screen has been dumped.
+  const std::string oz = "/lumbora/data/aus_draw_result_by_type.php?&draw_type=3";
   ResultsServer::Options options;
-  options.faults = {"--delay", "/lumbora/data/aus_draw_result_by_type.php?&draw_type=3", "3000"};
+  options.faults = {"--hold", oz};
   ResultsServer server(options);
-  auto run = testing_support::run_lumbora(
+  auto app = testing_support::start_lumbora(
       "wait 3100\ndump first.json\nsettle 10000\nwait 100\ndump later.json\n"
       "tap name=btn_prize#3\ntap name=btn_back\n"
       "tap text=Result\nwait 100\ntap text=Last Draw\nwait 100\ndump back.json\n"
       "tap name=btn_prize#3\nsettle 10000\nquit\n",
       run_options(
           {"--feed-base", server.base_url(), "--ca-file", ResultsServer::ca_file().string()}));
+  EXPECT_TRUE(app.wait_for_dump(0));
+  server.release(oz);
+  auto run = app.finish();
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
   auto oz_number = [&](size_t i) {
     const auto panels = find_all(dump_scene_layer(run.dump(i)), "panel");

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -105,16 +106,18 @@ AppRun::~AppRun() {
   }
 }
 
-AppRun run_lumbora(std::string_view script, const AppRunOptions& options) {
-  AppRun run;
+RunningApp start_lumbora(std::string_view script, const AppRunOptions& options) {
+  RunningApp app;
+  AppRun& run = app.run_;
+  app.timeout_ = options.timeout;
+  app.kill_after_ = options.kill_after;
   run.folder = make_temp_dir("lumbora-run");
-  if (run.folder.empty()) return run;
+  if (run.folder.empty()) return app;
   run.owns_folder_ = true;
   run.documents = options.documents.empty() ? run.folder / "documents" : options.documents;
 
-  std::vector<fs::path> dump_files;
   const fs::path script_file = run.folder / "script.txt";
-  std::ofstream(script_file) << place_outputs(script, run.folder, dump_files, run.screenshots);
+  std::ofstream(script_file) << place_outputs(script, run.folder, app.dump_files_, run.screenshots);
 
   std::vector<std::string> args = {
       (options.binary.empty() ? app_binary() : options.binary).string()};
@@ -128,15 +131,19 @@ AppRun run_lumbora(std::string_view script, const AppRunOptions& options) {
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  const fs::path out_file = run.folder / "stdout.txt", err_file = run.folder / "stderr.txt";
+  app.out_file_ = run.folder / "stdout.txt";
+  app.err_file_ = run.folder / "stderr.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(
       &actions, 0, options.script_on_stdin ? script_file.c_str() : "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+  posix_spawn_file_actions_addopen(&actions, 1, app.out_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
+  if (options.stderr_fd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, options.stderr_fd, 2);
+  else
+    posix_spawn_file_actions_addopen(&actions, 2, app.err_file_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<std::string> env_entries;
   for (char** e = environ; *e; ++e) {
     const std::string_view entry(*e);
@@ -148,16 +155,54 @@ AppRun run_lumbora(std::string_view script, const AppRunOptions& options) {
   std::vector<char*> envp;
   for (auto& e : env_entries) envp.push_back(e.data());
   envp.push_back(nullptr);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  int spawned = posix_spawn(&app.pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawned);
-    return run;
+    app.pid_ = -1;
   }
+  app.started_ = std::chrono::steady_clock::now();
+  return app;
+}
 
-  const auto started = std::chrono::steady_clock::now();
-  const auto deadline = started + options.timeout;
+RunningApp::RunningApp(RunningApp&& other) noexcept
+    : run_(std::move(other.run_)),
+      dump_files_(std::move(other.dump_files_)),
+      out_file_(std::move(other.out_file_)),
+      err_file_(std::move(other.err_file_)),
+      pid_(std::exchange(other.pid_, -1)),
+      started_(other.started_),
+      timeout_(other.timeout_),
+      kill_after_(other.kill_after_) {}
+
+RunningApp::~RunningApp() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+bool RunningApp::wait_for_dump(size_t i, std::chrono::milliseconds max) {
+  const auto until = std::chrono::steady_clock::now() + max;
+  for (;;) {
+    std::error_code ec;
+    if (i < dump_files_.size() && fs::exists(dump_files_[i], ec)) return true;
+    // An app that has ended writes no more (it is left to finish() to collect).
+    siginfo_t info{};
+    const bool ended =
+        pid_ <= 0 ||
+        waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid == pid_;
+    if (ended || std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+AppRun RunningApp::finish() {
+  AppRun run = std::move(run_);
+  if (pid_ <= 0) return run;
+  const pid_t pid = std::exchange(pid_, -1);
+  const auto deadline = started_ + timeout_;
   int status = 0;
   struct rusage usage {};
   for (;;) {
@@ -168,7 +213,7 @@ AppRun run_lumbora(std::string_view script, const AppRunOptions& options) {
       return run;
     }
     const auto now = std::chrono::steady_clock::now();
-    if (options.kill_after && now >= started + *options.kill_after) {
+    if (kill_after_ && now >= started_ + *kill_after_) {
       kill(pid, SIGKILL);
       wait4(pid, &status, 0, &usage);
       status = -1;
@@ -177,20 +222,20 @@ AppRun run_lumbora(std::string_view script, const AppRunOptions& options) {
     if (now > deadline) {
       kill(pid, SIGKILL);
       wait4(pid, &status, 0, &usage);
-      ADD_FAILURE() << "the app did not finish within " << options.timeout.count() << " s";
+      ADD_FAILURE() << "the app did not finish within " << timeout_.count() << " s";
       status = -1;
       break;
     }
     auto pause = std::chrono::steady_clock::duration(std::chrono::milliseconds(5));
-    if (options.kill_after) pause = std::min(pause, started + *options.kill_after - now);
+    if (kill_after_) pause = std::min(pause, started_ + *kill_after_ - now);
     std::this_thread::sleep_for(pause);
   }
   run.exit_code = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
   run.peak_resident_kib = usage.ru_maxrss;
-  run.stdout_text = read_all(out_file);
-  run.stderr_text = read_all(err_file);
+  run.stdout_text = read_all(out_file_);
+  run.stderr_text = read_all(err_file_);
 
-  for (const auto& file : dump_files) {
+  for (const auto& file : dump_files_) {
     std::error_code ec;
     if (!fs::exists(file, ec)) {
       run.dumps.emplace_back(nullptr);
@@ -199,6 +244,10 @@ AppRun run_lumbora(std::string_view script, const AppRunOptions& options) {
     run.dumps.push_back(nlohmann::json::parse(read_all(file), nullptr, /*allow_exceptions=*/false));
   }
   return run;
+}
+
+AppRun run_lumbora(std::string_view script, const AppRunOptions& options) {
+  return start_lumbora(script, options).finish();
 }
 
 PngInfo read_png_info(const fs::path& file) {

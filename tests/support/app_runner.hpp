@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/types.h>
+
 #include <nlohmann/json.hpp>
 
 // Runs the built app (build/lumbora) as a black box: a script in, exit code, dumps and
@@ -47,11 +49,16 @@ struct AppRunOptions {
   // Kills the app with SIGKILL this long after it starts, if it is still running then (a crash
   // at that moment; not a test failure).
   std::optional<std::chrono::microseconds> kill_after = std::nullopt;
+  // The app's standard error: this descriptor (a pipe, say) instead of a file read back into
+  // stderr_text.
+  int stderr_fd = -1;
 };
 
 struct AppRunOptions;
 class AppRun;
+class RunningApp;
 AppRun run_lumbora(std::string_view script, const AppRunOptions& options);
+RunningApp start_lumbora(std::string_view script, const AppRunOptions& options);
 
 class AppRun {
  public:
@@ -74,12 +81,42 @@ class AppRun {
   ~AppRun();
 
  private:
-  friend AppRun run_lumbora(std::string_view, const AppRunOptions&);
+  friend RunningApp start_lumbora(std::string_view, const AppRunOptions&);
+  friend class RunningApp;
   bool owns_folder_ = false;
 };
 
 // Writes the script to a file and runs build/lumbora --script FILE with the options' flags.
 AppRun run_lumbora(std::string_view script, const AppRunOptions& options = {});
+
+// The same, left running, for a test that acts while the app runs (starts a second one, sends
+// a signal, lets a held answer go): finish() waits for it as run_lumbora does. One dropped
+// unfinished is killed.
+class RunningApp {
+ public:
+  pid_t pid() const { return pid_; }
+  // Waits until the file of the script's i-th dump appears: false when the app ends first or
+  // the time runs out.
+  bool wait_for_dump(size_t i, std::chrono::milliseconds max = std::chrono::seconds(60));
+  AppRun finish();
+
+  RunningApp(RunningApp&& other) noexcept;
+  RunningApp& operator=(RunningApp&&) = delete;
+  ~RunningApp();
+
+ private:
+  friend RunningApp start_lumbora(std::string_view, const AppRunOptions&);
+  RunningApp() = default;
+  AppRun run_;
+  std::vector<std::filesystem::path> dump_files_;
+  std::filesystem::path out_file_, err_file_;
+  pid_t pid_ = -1;
+  std::chrono::steady_clock::time_point started_;
+  std::chrono::seconds timeout_{120};
+  std::optional<std::chrono::microseconds> kill_after_;
+};
+
+RunningApp start_lumbora(std::string_view script, const AppRunOptions& options = {});
 
 // A fresh private temporary folder (for documents shared by several runs, say). The caller
 // removes it.

@@ -170,6 +170,14 @@ std::string ResultsServer::base_url() const {
   return "https://127.0.0.1:" + std::to_string(port());
 }
 
+void ResultsServer::release(const std::string& target) {
+  const std::string line = "release " + target + "\n";
+  std::lock_guard lock(impl_->mutex);
+  if (impl_->in_fd < 0 ||
+      ::write(impl_->in_fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+    throw std::runtime_error("cannot tell the results server to release " + target);
+}
+
 std::vector<std::string> ResultsServer::requests() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->requests;

@@ -37,6 +37,9 @@ class ResultsServer {
   std::string base_url() const;  // "https://127.0.0.1:PORT"
   // Request targets (path and query as sent), in arrival order.
   std::vector<std::string> requests() const;
+  // Lets go of the answers a {"--hold", target} fault holds (and of those still to come), so
+  // that a test decides when a held answer arrives instead of racing a delay against the clock.
+  void release(const std::string& target);
   // Waits until at least `count` requests have arrived; false when the time ran out.
   bool wait_for_requests(size_t count, std::chrono::milliseconds max = std::chrono::seconds(10));
 

@@ -17,17 +17,24 @@
 //   --drop TARGET        send the headers, then close the connection without the body
 //   --cut TARGET         send the headers and half the body, then close the connection
 //   --length TARGET N    announce a body of N bytes, send the body as it is, then close
+//   --hold TARGET        send the headers and half the body, then the rest once released
+//
+// A line "release TARGET" on standard input lets go of the answers held by the --hold of that
+// TARGET (as given), and of any to come. With --exit-with-stdin the server ends when its
+// standard input closes.
 #include <httplib.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -42,6 +49,7 @@ struct Fault {
   std::optional<int> status;
   std::optional<std::string> body_file;
   bool empty = false, garbage = false, drop = false, cut = false;
+  std::optional<std::string> hold;  // the target of the --hold that holds it
   int delay_ms = 0, drip_ms = 0;
   std::optional<size_t> length;
 };
@@ -59,6 +67,26 @@ void say(const std::string& line) {
   std::lock_guard lock(out_mutex);
   std::cout << line << std::endl;
 }
+
+// The --hold targets let go of so far.
+struct Releases {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::set<std::string> released;
+
+  void release(const std::string& target) {
+    {
+      std::lock_guard lock(mutex);
+      released.insert(target);
+    }
+    changed.notify_all();
+  }
+  void wait_for(const std::string& target) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return released.count(target) > 0; });
+  }
+};
+Releases releases;
 
 std::optional<std::string> read_all(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -97,6 +125,7 @@ Fault fault_for(const Config& config, const std::string& target, const std::stri
     if (f.delay_ms) merged.delay_ms = f.delay_ms;
     if (f.drip_ms) merged.drip_ms = f.drip_ms;
     if (f.length) merged.length = f.length;
+    if (f.hold) merged.hold = f.hold;
   }
   return merged;
 }
@@ -129,22 +158,30 @@ void handle(const Config& config, const httplib::Request& req, httplib::Response
   res.status = status;
 
   const std::string type = "application/json";
-  if (fault.drop || fault.cut || fault.drip_ms || fault.length) {
+  if (fault.drop || fault.cut || fault.drip_ms || fault.length || fault.hold) {
     // The length the whole body has (or the one claimed), but only `sent` bytes of it
     // (sixteen at a time when dripping); short of the length, the connection then closes.
+    // A held body stops halfway until it is released.
     auto shared = std::make_shared<std::string>(std::move(*body));
     const size_t sent = fault.drop ? 0 : fault.cut ? shared->size() / 2 : shared->size();
+    const size_t held_at = fault.hold ? shared->size() / 2 : sent;
     const int ms = fault.drip_ms;
-    res.set_content_provider(
-        fault.length.value_or(shared->size()), type,
-        [shared, sent, ms](size_t offset, size_t length, httplib::DataSink& sink) {
-          if (offset >= sent) return false;
-          if (ms) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-            length = std::min<size_t>(length, 16);
-          }
-          return sink.write(shared->data() + offset, std::min(length, sent - offset));
-        });
+    res.set_content_provider(fault.length.value_or(shared->size()), type,
+                             [shared, sent, held_at, hold = fault.hold, ms](
+                                 size_t offset, size_t length, httplib::DataSink& sink) {
+                               if (offset >= sent) return false;
+                               if (hold && offset >= held_at) {
+                                 releases.wait_for(*hold);
+                               } else {
+                                 length = std::min(length, held_at - offset);
+                               }
+                               if (ms) {
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                                 length = std::min<size_t>(length, 16);
+                               }
+                               return sink.write(shared->data() + offset,
+                                                 std::min(length, sent - offset));
+                             });
   } else {
     res.set_content(*body, type);
   }
@@ -153,7 +190,7 @@ void handle(const Config& config, const httplib::Request& req, httplib::Response
 int usage() {
   std::cerr << "usage: lumbora-results-server --cert FILE --key FILE [--data DIR] [--host H] "
                "[--port N] [--status T N] [--body T FILE] [--empty T] [--garbage T] "
-               "[--delay T MS] [--drip T MS] [--drop T] [--cut T] [--length T N]\n";
+               "[--delay T MS] [--drip T MS] [--drop T] [--cut T] [--length T N] [--hold T]\n";
   return 2;
 }
 
@@ -175,10 +212,12 @@ std::optional<Config> parse(int argc, char** argv) {
       c.port = std::atoi(a[++i].c_str());
     else if (flag == "--exit-with-stdin")
       c.exit_with_stdin = true;
-    else if ((flag == "--empty" || flag == "--garbage" || flag == "--drop" || flag == "--cut") &&
+    else if ((flag == "--empty" || flag == "--garbage" || flag == "--drop" || flag == "--cut" ||
+              flag == "--hold") &&
              more(1)) {
       Fault f;
       f.target = a[++i];
+      if (flag == "--hold") f.hold = f.target;
       f.empty = flag == "--empty";
       f.garbage = flag == "--garbage";
       f.drop = flag == "--drop";
@@ -252,15 +291,15 @@ int main(int argc, char** argv) {
     std::_Exit(0);
   });
   stopper.detach();
-  if (config->exit_with_stdin) {
-    // A test that runs this server holds its standard input: when the test ends, so does this.
-    std::thread([] {
-      char c;
-      while (std::fread(&c, 1, 1, stdin) == 1) {
-      }
-      ::kill(::getpid(), SIGTERM);
-    }).detach();
-  }
+  // A test that runs this server holds its standard input: it says there what to let go of,
+  // and when the test ends, so does this.
+  std::thread([exit_with_stdin = config->exit_with_stdin] {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      if (line.rfind("release ", 0) == 0) releases.release(line.substr(8));
+    }
+    if (exit_with_stdin) ::kill(::getpid(), SIGTERM);
+  }).detach();
   server.listen_after_bind();
   return 0;
 }
