@@ -5,6 +5,7 @@
 
 #include "app/build_settings.hpp"
 #include "app/startup.hpp"
+#include "engine/core/stop_signals.hpp"
 #include "engine/runtime.hpp"
 
 int main(int argc, char** argv) {
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
   // that follow (a start with years of draws) land in the heap, where freed room stays ours.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+  engine::install_stop_signals();
   return engine::run_app(argc, argv, app::build::kAppName, app::setting_names(), app::start);
 }

@@ -16,6 +16,7 @@
 
 #include "engine/backend/backend.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/stop_signals.hpp"
 #include "engine/driver/dump.hpp"
 #include "engine/driver/script.hpp"
 #include "engine/render/font.hpp"
@@ -157,6 +158,7 @@ void Runtime::run_deferred() {
 }
 
 void Runtime::run_turn() {
+  if (stop_requested()) quit();
   if (!deferred_done_) {
     if (!backend_->headless() && !presented_) {
       update_layout();
@@ -241,8 +243,8 @@ bool Runtime::settle(double max_ms) {
   while (http_->in_flight() > 0 && !quit_) {
     int64_t left_us = deadline - steady_us();
     if (left_us <= 0) break;
-    // A window keeps drawing while it waits.
-    int64_t slice_us = backend_->headless() ? left_us : std::min<int64_t>(left_us, 16000);
+    // A window keeps drawing while it waits; a stop signal is seen within a slice.
+    int64_t slice_us = std::min<int64_t>(left_us, 16000);
     http_->wait_for_completion(std::chrono::milliseconds(std::max<int64_t>(1, slice_us / 1000)));
     if (!backend_->headless()) now_us_ = steady_us() - clock_origin_us_;
     run_turn();

@@ -20,7 +20,9 @@ void log(std::string_view line) {
   auto& s = state();
   std::lock_guard lock(s.mutex);
   s.lines.emplace_back(line);
-  if (s.echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  // A standard error that cannot be written (its reader gone) is written no more.
+  if (s.echo && std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()) < 0)
+    s.echo = false;
 }
 
 std::vector<std::string> log_lines() {

@@ -2,7 +2,9 @@
 // megabytes, names that cannot be looked up, an older favourites table, a second instance on
 // the same documents folder, a closed log pipe, a stop signal. Black-box: the built app,
 // the local results server.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -134,6 +136,62 @@ TEST_F(HostileWorld, NamesThatCannotBeLookedUpDoNotStopStartUp) {
       EXPECT_EQ(fs::read_symlink(c.documents / "db.sqlite"), "db.sqlite");
       EXPECT_EQ(fs::read_symlink(c.documents / "hot_monwed.json"), "hot_monwed.json");
     }
+  }
+}
+
+// A run against a server that holds Powerball's answer: the script dumps once the loading
+// scene is over, then settles (until the answer is let go), and dumps again.
+testing_support::RunningApp start_held(const ResultsServer& server,
+                                       testing_support::AppRunOptions options = {}) {
+  options.args = {"--feed-base", server.base_url(), "--ca-file", ResultsServer::ca_file().string()};
+  return testing_support::start_lumbora(
+      "wait 3100\ndump first.json\nsettle 60000\nwait 100\ndump second.json\nquit\n", options);
+}
+
+bool logged(const nlohmann::json& dump, std::string_view prefix) {
+  return shell_test::count_log(dump, prefix, true) > 0;
+}
+
+// Standard error piped into `head -c 600`: once the reader has gone, the next log line (the
+// count line of an answer) killed the app with SIGPIPE, halfway through a refresh.
+TEST_F(HostileWorld, ALogWhoseReaderHasGoneIsIgnored) {
+  ResultsServer server({.faults = {"--hold", kPowerball}});
+  int pipe_fds[2];
+  ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+  auto app = start_held(server, {.stderr_fd = pipe_fds[1]});
+  ::close(pipe_fds[1]);
+  ASSERT_TRUE(app.wait_for_dump(0));
+  char head[600];
+  fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
+  EXPECT_GT(::read(pipe_fds[0], head, sizeof head), 0);
+  ::close(pipe_fds[0]);
+  server.release(kPowerball);
+  auto run = app.finish();
+  ASSERT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(logged(run.dump(1), "powerball_data_info:"));
+  EXPECT_EQ(engine::read_file(run.documents / "powerball_data_info.json"),
+            engine::read_file(ResultsServer::default_data_dir() / "powerball_data_info.json"));
+}
+
+// SIGTERM or SIGINT (a logout, Ctrl-C) ends the run as the exit dialog does, at once: the loop
+// stops, the database is closed, the process exits with 0. It once died of the signal.
+TEST_F(HostileWorld, AStopSignalEndsTheRunAsTheExitDialogDoes) {
+  for (int signal_number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal_number == SIGTERM ? "SIGTERM" : "SIGINT");
+    ResultsServer server({.faults = {"--hold", kPowerball}});
+    auto app = start_held(server);
+    ASSERT_TRUE(app.wait_for_dump(0));
+    ASSERT_EQ(::kill(app.pid(), signal_number), 0);
+    auto run = app.finish();
+    EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+    EXPECT_NE(run.stderr_text.find(std::string(signal_number == SIGTERM ? "SIGTERM" : "SIGINT") +
+                                   ": ending the run as the exit dialog does"),
+              std::string::npos)
+        << run.stderr_text;
+    // Ended in the settle that waited for the held answer: the script went no further.
+    ASSERT_EQ(run.dumps.size(), 2u);
+    EXPECT_TRUE(run.dumps[1].is_null());
+    EXPECT_FALSE(engine::exists_at(run.documents / "db.sqlite-journal"));
   }
 }
 
