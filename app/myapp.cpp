@@ -3,6 +3,7 @@
 #include "data/database.hpp"
 #include "data/feed_client.hpp"
 #include "data/image_names.hpp"
+#include "engine/files/files.hpp"
 #include "engine/runtime.hpp"
 
 namespace app {
@@ -19,6 +20,7 @@ MyApp& myapp() {
 void MyApp::close() {
   feed.reset();
   db.reset();
+  documents_claim.reset();
 }
 
 void reset_state() {

@@ -12,6 +12,9 @@ namespace data {
 class Database;
 class FeedClient;
 }  // namespace data
+namespace engine {
+class FolderClaim;
+}  // namespace engine
 
 namespace app {
 
@@ -27,6 +30,8 @@ struct MyApp : data::Stores {
   std::unique_ptr<data::Database> db;
   // The results server's client (set up at start-up).
   std::unique_ptr<data::FeedClient> feed;
+  // This run's share of the documents folder, which another instance may be using too.
+  std::unique_ptr<engine::FolderClaim> documents_claim;
 
   // The results server's base address (scheme and host).
   std::string feedBase;
@@ -50,7 +55,7 @@ struct MyApp : data::Stores {
   void ShowAlert(const std::string& text, std::function<void()> on_close = {},
                  engine::Guard owner = {});
 
-  // Closes the feed client, then the database.
+  // Closes the feed client, then the database, then gives up the documents folder.
   void close();
 
   MyApp();

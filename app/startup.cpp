@@ -135,7 +135,17 @@ void start(engine::Runtime& rt) {
       },
       /*test_mode=*/false);
 
-  remove_stale_temporaries(rt.folders().documents);
+  // Another instance may be writing in the same documents folder: only a run that has it to
+  // itself clears what an earlier one left behind.
+  app.documents_claim =
+      std::make_unique<engine::FolderClaim>(engine::FolderClaim::take(rt.folders().documents));
+  if (app.documents_claim->alone())
+    remove_stale_temporaries(rt.folders().documents);
+  else if (app.documents_claim->failure().empty())
+    engine::log("another run uses the documents folder: temporary files are left alone");
+  else
+    engine::log("documents folder: " + app.documents_claim->failure() +
+                "; temporary files are left alone");
   // The loading scene's first frame needs neither the favourites nor the caches: they are
   // opened once it is out, before anything (a tab, the move to Last Draw, an answer) reads them.
   rt.after_first_frame([&rt] {

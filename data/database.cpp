@@ -17,6 +17,7 @@ constexpr const char* kInsert =
     "values (:draw_date, :no1, :no2, :no3, :no4, :no5, :no6, :draw_type, :no7, :no8, :no9, "
     ":no10);";
 constexpr const char* kSelect = "select * from draw;";
+constexpr int kBusyMs = 3000;  // another connection writing: wait this long for it
 constexpr const char* kDelete = "delete from draw where draw_no = :draw_no;";
 
 // A prepared statement, finalised when it goes.
@@ -51,6 +52,9 @@ std::unique_ptr<Database> Database::open(const std::filesystem::path& file) {
     sqlite3_close(db);
     return nullptr;
   }
+  // Another instance of the app may be writing the same file: a statement waits for it a
+  // little rather than fail at once with "database is locked".
+  sqlite3_busy_timeout(db, kBusyMs);
   return std::unique_ptr<Database>(new Database(db));
 }
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -312,6 +313,45 @@ std::vector<std::string> remove_stale_temporaries(const fs::path& folder,
   }
   ::closedir(dir);
   return removed;
+}
+
+namespace {
+// flock without waiting, tried again for up to a second while another run holds what is
+// asked for.
+bool lock_within_a_second(int fd, int operation) {
+  for (int tries = 0; tries < 100; ++tries) {
+    if (::flock(fd, operation | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    ::usleep(10000);
+  }
+  return false;
+}
+}  // namespace
+
+FolderClaim FolderClaim::take(const fs::path& folder) {
+  FolderClaim claim;
+  claim.fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (claim.fd_ < 0) {
+    claim.failure_ = "cannot open the folder: " + errno_text(errno);
+    return claim;
+  }
+  // Alone: no other run holds a share. The lock then becomes a share like the others' (a
+  // second run waits here only while a first is at its start, and for a second at most).
+  claim.alone_ = ::flock(claim.fd_, LOCK_EX | LOCK_NB) == 0;
+  if (lock_within_a_second(claim.fd_, LOCK_SH)) return claim;
+  claim.failure_ = "cannot lock the folder: " + errno_text(errno);
+  claim.alone_ = false;
+  ::close(std::exchange(claim.fd_, -1));
+  return claim;
+}
+
+FolderClaim::FolderClaim(FolderClaim&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      alone_(other.alone_),
+      failure_(std::move(other.failure_)) {}
+
+FolderClaim::~FolderClaim() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 FileResult rename_without_replacing(const fs::path& from, const fs::path& to) {

@@ -133,6 +133,32 @@ bool is_temporary_of(std::string_view entry, std::string_view name);
 // left behind (regular files only). Returns the names of those removed.
 std::vector<std::string> remove_stale_temporaries(const std::filesystem::path& folder,
                                                   std::span<const std::string_view> names);
+// A run's share of a folder that other processes (another instance of the app, started on
+// the same documents) may be using at the same time: every run holds a shared lock on the
+// folder for as long as it lasts, and the run that takes it while no other holds one has it
+// to itself (alone()) for its start: only such a run may clear what an earlier run left
+// behind (its temporary files), since no other can be writing them. Released when it goes.
+class FolderClaim {
+ public:
+  // Never blocks for long: a lock that cannot be had within a second (the folder's file system
+  // has none, say) gives a claim that is not alone, and says why.
+  static FolderClaim take(const std::filesystem::path& folder);
+  FolderClaim(FolderClaim&& other) noexcept;
+  FolderClaim& operator=(FolderClaim&&) = delete;
+  FolderClaim(const FolderClaim&) = delete;
+  ~FolderClaim();
+  // No other run held the folder when this one took it.
+  bool alone() const { return alone_; }
+  // Why no lock is held, when none is.
+  const std::string& failure() const { return failure_; }
+
+ private:
+  FolderClaim() = default;
+  int fd_ = -1;
+  bool alone_ = false;
+  std::string failure_;
+};
+
 // Renames a file only when nothing has the new name yet.
 FileResult rename_without_replacing(const std::filesystem::path& from,
                                     const std::filesystem::path& to);

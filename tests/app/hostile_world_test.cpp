@@ -7,13 +7,19 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <sqlite3.h>
+
+#include "data/catalogue.hpp"
 #include "engine/files/files.hpp"
 #include "tests/app/shell_run.hpp"
+#include "tests/support/dump_query.hpp"
 #include "tests/support/paths.hpp"
 #include "tests/support/results_server.hpp"
 
@@ -193,6 +199,90 @@ TEST_F(HostileWorld, AStopSignalEndsTheRunAsTheExitDialogDoes) {
     EXPECT_TRUE(run.dumps[1].is_null());
     EXPECT_FALSE(engine::exists_at(run.documents / "db.sqlite-journal"));
   }
+}
+
+// Two instances on one documents folder (a desktop user opening the app twice), side by side
+// against the local server: the second starts while the first is halfway through writing a
+// cache, then each saves a set and lists My Favourite, again and again, while the other does.
+// Saves once failed ("database is locked"), lists came up empty, and the second's start-up
+// removed the first's live temporary file, losing its cache update.
+TEST_F(HostileWorld, TwoInstancesOnOneDocumentsFolderLoseNothing) {
+  constexpr int kRounds = 15, kSavesPerRound = 4;
+  const fs::path documents = dir_ / "documents";
+  ResultsServer server({.faults = {"--hold", kPowerball}});
+  // Past the loading scene, each waits for the held answer, then saves and lists in turn.
+  std::string script = "wait 3100\ndump start.json\nsettle 60000\ntap name=tab#3\nwait 100\n";
+  for (int r = 1; r <= kRounds; ++r) {
+    const std::string n = std::to_string(r);
+    script += "tap name=lotto_no#" + n + "\n";
+    for (int k = 0; k < kSavesPerRound; ++k)
+      script += "tap name=btn_save\nwait 50\ntap name=confirm_button\nwait 50\n";
+    script += "tap name=tab#5\nwait 100\ndump list" + n + ".json\ntap name=tab#3\nwait 100\n";
+  }
+  script += "settle 30000\ndump end.json\nquit\n";
+  const testing_support::AppRunOptions options{
+      .args = {"--feed-base", server.base_url(), "--ca-file", ResultsServer::ca_file().string()},
+      .documents = documents};
+
+  auto first = testing_support::start_lumbora(script, options);
+  // The first has begun its Powerball cache's temporary file when the second starts.
+  auto temporary_there = [&] {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(documents, ec))
+      if (engine::is_temporary_of(entry.path().filename().string(), "powerball_data_info.json"))
+        return true;
+    return false;
+  };
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!temporary_there() && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(temporary_there());
+  auto second = testing_support::start_lumbora(script, options);
+  ASSERT_TRUE(second.wait_for_dump(0));
+  server.release(kPowerball);
+  const testing_support::AppRun runs[] = {first.finish(), second.finish()};
+
+  for (const auto& run : runs) {
+    SCOPED_TRACE(&run == &runs[0] ? "first" : "second");
+    ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+    // A list shown empty, or a save refused, is what the other instance could cause; a save
+    // that is not confirmed logs why ("favourites: save failed: ...").
+    for (int r = 1; r <= kRounds; ++r)
+      EXPECT_FALSE(shell_test::named(run.dump(static_cast<size_t>(r)), "btn_fav_delete").empty())
+          << "round " << r;
+    const auto& end = run.dump(static_cast<size_t>(kRounds + 1));
+    EXPECT_EQ(shell_test::count_log(end, "cannot write", true), 0u);
+    EXPECT_EQ(shell_test::count_log(end, "favourites:", true), 0u);
+    EXPECT_EQ(shell_test::count_log(end, "Network error!"), 0u);
+  }
+  // One of them had the folder to itself; the other left temporary files alone.
+  EXPECT_EQ(shell_test::count_log(runs[1].dump(0),
+                                  "another run uses the documents folder: temporary files are "
+                                  "left alone"),
+            1u);
+  // Every save is stored, once.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((documents / "db.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "select count(*) from draw;", -1, &count, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 2 * kRounds * kSavesPerRound);
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+  // Every cache is a copy the server sent, or the seed.
+  for (data::FeedKind kind : data::kFeedKinds) {
+    for (const data::FeedOf& f : data::feeds(kind)) {
+      const std::string_view cache = f.feed().cache;
+      SCOPED_TRACE(std::string(cache));
+      const auto bytes = engine::read_file(documents / cache);
+      ASSERT_TRUE(bytes);
+      EXPECT_TRUE(bytes == engine::read_file(ResultsServer::default_data_dir() / cache) ||
+                  bytes == engine::read_file(testing_support::resource_dir() / cache));
+    }
+  }
+  EXPECT_EQ(engine::read_file(documents / "powerball_data_info.json"),
+            engine::read_file(ResultsServer::default_data_dir() / "powerball_data_info.json"));
 }
 
 }  // namespace

@@ -67,6 +67,21 @@ TEST_F(FilesTest, DocumentsFolderFollowsXdgThenHome) {
   }
 }
 
+// A run has the documents folder to itself only while no other run holds it, whichever came
+// first: a third run started after the first has gone still finds the second there.
+TEST_F(FilesTest, AFolderIsClaimedAloneOnlyWhileNoOtherRunHoldsIt) {
+  auto first = std::make_unique<engine::FolderClaim>(engine::FolderClaim::take(dir_));
+  EXPECT_TRUE(first->alone());
+  const auto second = engine::FolderClaim::take(dir_);
+  EXPECT_FALSE(second.alone());
+  EXPECT_TRUE(second.failure().empty());
+  first.reset();
+  EXPECT_FALSE(engine::FolderClaim::take(dir_).alone());
+  const auto missing = engine::FolderClaim::take(dir_ / "missing");
+  EXPECT_FALSE(missing.alone());
+  EXPECT_FALSE(missing.failure().empty());
+}
+
 TEST_F(FilesTest, PrivateFolderIsCreatedWithOwnerOnlyAccess) {
   const fs::path docs = dir_ / "a" / "b" / "lumbora";
   ASSERT_TRUE(engine::ensure_private_dir(docs));
