@@ -16,6 +16,12 @@ FeedClient::FeedClient(engine::HttpClient& http, Stores& stores, std::filesystem
   while (!base_.empty() && base_.back() == '/') base_.pop_back();
 }
 
+FeedClient::~FeedClient() {
+  // Its transfers stop now: nothing of them is wanted any more.
+  life_.end();
+  http_.owner_gone();
+}
+
 std::string FeedClient::prize_path(const GameEntry& game, std::string_view draw_no) {
   return request_path(game, FeedKind::prizes) + "&draw_no=" + engine::url_encode(draw_no);
 }
@@ -52,12 +58,6 @@ struct SavedAnswer {
   std::optional<engine::FileResult> written;
 };
 
-// What runs on the HTTP worker for an answer.
-struct WorkerSteps {
-  engine::HttpClient::WorkerStep on_whole;
-  engine::HttpClient::ArrivalStep on_arrival;
-};
-
 // Prizes and hot numbers come a few kilobytes at a time: decoded once they are whole.
 template <class List, std::optional<List> (*decode)(const std::string&)>
 struct WholeAnswer {
@@ -70,39 +70,38 @@ struct WholeAnswer {
 // the records that have come whole are decoded (`Reader`: more() as it grows, finish() once it
 // is whole). Once the last byte is in, what is left is the last records, and the tail of the
 // file to flush; the file is put in place only for an answer that decodes. The completion only
-// puts the list in its store.
+// puts the list in its store. What the task holds is its cache's path, its reader and its
+// file: dropped with the task, a transfer cut off halfway leaves no file behind.
 template <class List, class Reader>
-WorkerSteps save_on_worker(std::filesystem::path cache) {
-  struct Arriving {
-    Reader reader;
-    std::optional<engine::FileReplacement> file;
-  };
-  // Dropped with the request's steps: a transfer cut off halfway leaves no file behind.
-  auto arriving = std::make_shared<Arriving>();
-  WorkerSteps steps;
-  steps.on_arrival = [arriving, cache](std::string_view so_far, size_t announced) {
-    Arriving& a = *arriving;
-    if (!a.file) a.file.emplace(engine::FileReplacement::begin(cache));
-    a.file->append(so_far.substr(a.file->size()));
-    a.reader.more(so_far, announced);
-  };
-  steps.on_whole =
-      [arriving, cache = std::move(cache)](const engine::HttpResponse& r) -> std::shared_ptr<void> {
+class SaveOnWorker : public engine::HttpClient::WorkerTask {
+ public:
+  explicit SaveOnWorker(std::filesystem::path cache) : cache_(std::move(cache)) {}
+
+  void arrived(std::string_view so_far, size_t announced) override {
+    if (!file_) file_.emplace(engine::FileReplacement::begin(cache_));
+    file_->append(so_far.substr(file_->size()));
+    reader_.more(so_far, announced);
+  }
+
+  std::shared_ptr<void> whole(const engine::HttpResponse& r) override {
     auto answer = std::make_shared<SavedAnswer<List>>();
     if (r.status < 200 || r.status > 299) return answer;
-    Arriving& a = *arriving;
     // The body where it lies: the HTTP client leaves room past its end for the decoders.
-    answer->list = a.reader.finish(r.body);
+    answer->list = reader_.finish(r.body);
     if (!answer->list) return answer;
     // Written again from the body when not all of it could be written as it came (or none
     // came).
-    if (!a.file || a.file->size() != r.body.size())
-      a.file.emplace(engine::FileReplacement::write(cache, r.body));
-    answer->written = a.file->commit();
+    if (!file_ || file_->size() != r.body.size())
+      file_.emplace(engine::FileReplacement::write(cache_, r.body));
+    answer->written = file_->commit();
     return answer;
-  };
-  return steps;
-}
+  }
+
+ private:
+  std::filesystem::path cache_;
+  Reader reader_;
+  std::optional<engine::FileReplacement> file_;
+};
 
 }  // namespace
 
@@ -110,16 +109,19 @@ void FeedClient::request(const GameEntry& game, FeedKind kind, std::string path)
   if (observer_) observer_(path);
   std::string url = base_ + path;
   const std::filesystem::path cache = documents_ / game.feed(kind).cache;
-  WorkerSteps steps;
+  std::unique_ptr<engine::HttpClient::WorkerTask> task;
   switch (kind) {
     case FeedKind::results:
-      steps = save_on_worker<DrawList, IncomingDraws>(cache);
+      task = std::make_unique<SaveOnWorker<DrawList, IncomingDraws>>(cache);
       break;
     case FeedKind::prizes:
-      steps = save_on_worker<PrizeList, WholeAnswer<PrizeList, decode_prizes_in_place>>(cache);
+      task =
+          std::make_unique<SaveOnWorker<PrizeList, WholeAnswer<PrizeList, decode_prizes_in_place>>>(
+              cache);
       break;
     case FeedKind::hot:
-      steps = save_on_worker<HotList, WholeAnswer<HotList, decode_hot_numbers_in_place>>(cache);
+      task = std::make_unique<
+          SaveOnWorker<HotList, WholeAnswer<HotList, decode_hot_numbers_in_place>>>(cache);
       break;
   }
   // The completion names the game by its code: a catalogue entry is not held past the call.
@@ -127,7 +129,7 @@ void FeedClient::request(const GameEntry& game, FeedKind kind, std::string path)
       std::move(url),
       [this, kind, draw_type = game.draw_type, path = std::move(path)](
           const engine::HttpResponse& response) { complete(kind, draw_type, path, response); },
-      engine::Guard(life_), std::move(steps.on_whole), std::move(steps.on_arrival));
+      engine::Guard(life_), std::move(task));
 }
 
 namespace {
@@ -140,7 +142,7 @@ template <class List>
 Applied apply(List& store, const std::filesystem::path& cache, const engine::HttpResponse& response,
               size_t& count) {
   auto* answer = static_cast<SavedAnswer<List>*>(response.prepared.get());
-  // The worker step runs for every answer whose completion is delivered.
+  // The worker task runs for every answer whose completion is delivered.
   assert(answer);
   if (!answer || !answer->list) return Applied::refused;
   store = std::move(*answer->list);

@@ -19,6 +19,8 @@ class FeedClient {
  public:
   FeedClient(engine::HttpClient& http, Stores& stores, std::filesystem::path documents,
              std::string base_url);
+  // Its requests' transfers stop at once, their temporary files removed.
+  ~FeedClient();
   FeedClient(const FeedClient&) = delete;
   FeedClient& operator=(const FeedClient&) = delete;
 
@@ -59,7 +61,7 @@ class FeedClient {
   std::string base_;
   std::function<void(const std::string&)> observer_;
   std::function<void(const std::string&, const engine::HttpResponse&)> answer_observer_;
-  engine::Lifetime life_;  // completions after this client is gone do nothing
+  engine::Lifetime life_;  // its requests' owner: none runs on once this client is gone
 };
 
 }  // namespace data

@@ -25,13 +25,12 @@ struct HttpClient::Impl {
     std::string url;
     Completion completion;
     Guard owner;
-    WorkerStep on_worker;
-    ArrivalStep on_arrival;
+    std::unique_ptr<WorkerTask> task;
     CURL* easy = nullptr;
     const CurlLibrary* curl = nullptr;
     std::string body;
     bool too_big = false;
-    bool arrivals_wanted = false;  // the body is a success's, and on_arrival sees it come
+    bool arrivals_wanted = false;  // the body is a success's, and the task sees it come
     size_t announced = 0;          // the body's length, when the response gave it
     std::chrono::steady_clock::time_point last_piece_at{};  // when the latest piece came in
     size_t max_body = 0;
@@ -69,6 +68,8 @@ struct HttpClient::Impl {
 
   static size_t on_data(char* data, size_t size, size_t count, void* user) {
     auto* request = static_cast<Request*>(user);
+    // Abandoned: nobody wants the rest (0 makes curl stop with a write error).
+    if (!request->owner.alive()) return 0;
     request->last_piece_at = std::chrono::steady_clock::now();
     const size_t bytes = size * count;
     if (request->body.size() + bytes > request->max_body) {
@@ -84,7 +85,7 @@ struct HttpClient::Impl {
         request->announced = static_cast<size_t>(length);
       long status = 0;
       request->curl->easy_getinfo(request->easy, CURLINFO_RESPONSE_CODE, &status);
-      request->arrivals_wanted = request->on_arrival && status >= 200 && status <= 299;
+      request->arrivals_wanted = request->task && status >= 200 && status <= 299;
     }
     // Room grows with the bytes that have come, never ahead of them by more than as much
     // again: an announced length may lie. It ends at the announced length and its spare bytes,
@@ -97,8 +98,7 @@ struct HttpClient::Impl {
       body.reserve(room);
     }
     body.append(data, bytes);
-    if (request->arrivals_wanted && request->owner.alive())
-      request->on_arrival(request->body, request->announced);
+    if (request->arrivals_wanted) request->task->arrived(request->body, request->announced);
     return bytes;
   }
 
@@ -207,6 +207,7 @@ struct HttpClient::Impl {
       int running = 0;
       curl->multi_perform(multi, &running);
       collect_finished();
+      drop_abandoned();
       curl->multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
   }
@@ -247,10 +248,34 @@ struct HttpClient::Impl {
       curl->easy_cleanup(easy);
       // The owner's work on the answer, here rather than on the main thread; skipped when
       // nobody is left to take it.
-      if (!done.response.error && request->on_worker && done.owner.alive())
-        done.response.prepared = request->on_worker(done.response);
-      // The steps go before the completion is queued: what they held (a file half written
+      if (!done.response.error && request->task && done.owner.alive())
+        done.response.prepared = request->task->whole(done.response);
+      // The task goes before the completion is queued: what it held (a file half written
       // for a transfer that failed) is let go of by the time it runs.
+      request.reset();
+      post(std::move(done));
+    }
+  }
+
+  // Transfers whose owner has gone stop at once, however slowly their server answers: their
+  // tasks go (and a file half written with them), and their completions are queued, to be
+  // dropped as they are delivered.
+  void drop_abandoned() {
+    for (auto it = active.begin(); it != active.end();) {
+      if ((*it)->owner.alive()) {
+        ++it;
+        continue;
+      }
+      std::unique_ptr<Request> request = std::move(*it);
+      it = active.erase(it);
+      curl->multi_remove_handle(multi, request->easy);
+      curl->easy_cleanup(request->easy);
+      Finished done;
+      done.completion = std::move(request->completion);
+      done.owner = request->owner;
+      done.response.error = true;
+      done.response.error_message = "abandoned by its owner";
+      done.response.finished_at = std::chrono::steady_clock::now();
       request.reset();
       post(std::move(done));
     }
@@ -292,19 +317,22 @@ void HttpClient::open() {
   impl_->open();
 }
 
-void HttpClient::get(std::string url, Completion completion, Guard owner, WorkerStep on_worker,
-                     ArrivalStep on_arrival) {
+void HttpClient::get(std::string url, Completion completion, Guard owner,
+                     std::unique_ptr<WorkerTask> task) {
   auto request = std::make_unique<Impl::Request>();
   request->url = std::move(url);
   request->completion = std::move(completion);
   request->owner = resolve_owner(std::move(owner));
-  request->on_worker = std::move(on_worker);
-  request->on_arrival = std::move(on_arrival);
+  request->task = std::move(task);
   {
     std::lock_guard lock(impl_->mutex);
     impl_->queued.push_back(std::move(request));
   }
   ++impl_->in_flight;
+  impl_->wake_worker();
+}
+
+void HttpClient::owner_gone() {
   impl_->wake_worker();
 }
 

@@ -18,7 +18,7 @@ struct HttpResponse {
   // When the body's last byte came in (before an arrival step saw it); for a failure or an
   // empty body, when the worker saw the request end.
   std::chrono::steady_clock::time_point finished_at{};
-  // What the request's worker step made of the response (see HttpClient::get); null without
+  // What the request's worker task made of the response (WorkerTask::whole); null without
   // one, or when the request failed.
   std::shared_ptr<void> prepared;
 };
@@ -49,19 +49,26 @@ struct HttpSettings {
 class HttpClient {
  public:
   using Completion = std::function<void(const HttpResponse&)>;
-  // Runs on the worker thread once a response has arrived whole, while the request's owner
-  // lasts, before the completion is queued: work on the answer that need not hold up the
-  // main thread (decoding it, saving it). What it returns reaches the completion as
-  // `prepared`. It sees only the response and what it captured, never the main thread's state.
-  using WorkerStep = std::function<std::shared_ptr<void>(const HttpResponse&)>;
-  // Runs on the worker thread each time more of a body has arrived, while the response's
-  // status is a success (2xx) and the request's owner lasts, with all of the body so far (which
-  // may lie elsewhere from one call to the next) and the length the response announced (0 when
-  // it announced none): work that can start before the last byte (writing the body to a file,
-  // decoding it). The body is gathered all the same. A transfer that fails on the way gets no
-  // worker step: what was begun must be undone when the request's steps are dropped, which is
-  // before its completion is queued.
-  using ArrivalStep = std::function<void(std::string_view so_far, size_t announced)>;
+  // Work on an answer done on the worker thread as it arrives, so that the main thread is not
+  // held up (writing it to a file, decoding it). A task is handed over whole with its request
+  // (get() takes the only pointer to it) and lives on the worker from then on: what it works
+  // with is its own members, and it is given the body and nothing else, never a way to its
+  // owner or to the main thread's state. It is dropped, with what it holds, before its
+  // completion is queued, or as soon as its owner is gone.
+  class WorkerTask {
+   public:
+    virtual ~WorkerTask() = default;
+    // Each time more of a successful (2xx) body has arrived: all of it so far (which may lie
+    // elsewhere from one call to the next), and the length the response announced (0 when it
+    // announced none; it may lie). The body is gathered all the same.
+    virtual void arrived(std::string_view so_far, size_t announced) {
+      (void)so_far;
+      (void)announced;
+    }
+    // Once the response has arrived whole (never for a transfer that failed), while the
+    // request's owner lasts: what it returns reaches the completion as `prepared`.
+    virtual std::shared_ptr<void> whole(const HttpResponse& response) = 0;
+  };
   explicit HttpClient(HttpSettings settings = {});
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
@@ -70,8 +77,11 @@ class HttpClient {
   // Starts the worker of a client made `held`; nothing otherwise.
   void open();
 
-  void get(std::string url, Completion completion, Guard owner = {}, WorkerStep on_worker = {},
-           ArrivalStep on_arrival = {});
+  void get(std::string url, Completion completion, Guard owner = {},
+           std::unique_ptr<WorkerTask> task = {});
+  // Says that an owner has gone: its transfers stop now, rather than at the worker's next look
+  // (within a second). A transfer whose owner is gone receives nothing more either way.
+  void owner_gone();
   // Runs the completions of finished requests; returns how many ran.
   size_t deliver_completions();
   // Requests issued whose completion has not been delivered yet.

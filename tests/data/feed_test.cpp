@@ -304,6 +304,27 @@ TEST_F(FeedTest, EachBadAnswerLeavesStoresAndCachesAsTheyWere) {
   }
 }
 
+// A feed client that goes (the app ends, a test resets it) stops its transfers at once: the
+// answers half written go with their temporary files, and stores and caches stay as they were.
+TEST_F(FeedTest, AClientThatGoesStopsItsTransfersAndLeavesNoFileBehind) {
+  ResultsServer server({.faults = {"--hold", "*"}});
+  connect(server.base_url());
+  const auto before = snapshot();
+  const auto files_before = listing(documents.path());
+  feed->init_data();
+  // Half of every answer has come: each results and hot-number cache has its temporary file.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (listing(documents.path()).size() < files_before.size() + 13 &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_EQ(listing(documents.path()).size(), files_before.size() + 13);
+  feed.reset();
+  settle();
+  EXPECT_EQ(listing(documents.path()), files_before);
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_TRUE(engine::log_lines().empty());
+}
+
 TEST_F(FeedTest, TheLaterArrivalStays) {
   const std::string slow = R"([{"prize_index":"1","div_prize":"10.00"},{"prize_index":"2"}])";
   const std::string fast = R"([{"prize_index":"1"},{"prize_index":"2"},{"prize_index":"3"}])";
@@ -352,6 +373,8 @@ TEST_F(FeedTest, TheDrawNumberIsOneQueryValue) {
             "/lumbora/data/get_prize_info.php?&draw_type=1&draw_no=12%20%26x%3D1%23");
 }
 
+// Requests of a client gone before their answers came are dropped with it: they may not even
+// reach the server, and nothing of them is applied or logged.
 TEST_F(FeedTest, AnswersAfterTheClientIsGoneAreDropped) {
   ResultsServer server({.faults = {"--delay", "*", "300"}});
   connect(server.base_url());
@@ -359,7 +382,6 @@ TEST_F(FeedTest, AnswersAfterTheClientIsGoneAreDropped) {
   feed->init_data();
   feed.reset();
   settle();
-  EXPECT_TRUE(server.wait_for_requests(13));
   EXPECT_TRUE(engine::log_lines().empty());
   EXPECT_TRUE(snapshot() == before);
 }

@@ -10,12 +10,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
 
 #include "engine/net/http.hpp"
 #include "tests/support/paths.hpp"
+#include "tests/support/results_server.hpp"
 
 namespace {
 using namespace std::chrono_literals;
@@ -346,7 +348,28 @@ TEST(HttpClient, CompletionsRunOnTheCallersThreadOnlyForLiveOwners) {
   EXPECT_EQ(ran_on, caller);
 }
 
-// A worker step sees each whole answer on the worker thread and hands its result to the
+// A worker task made of a test's own steps, which watch the test's locals.
+class StepsTask : public HttpClient::WorkerTask {
+ public:
+  using Whole = std::function<std::shared_ptr<void>(const HttpResponse&)>;
+  using Arrived = std::function<void(std::string_view, size_t)>;
+  StepsTask(Whole whole, Arrived arrived)
+      : whole_(std::move(whole)), arrived_(std::move(arrived)) {}
+  void arrived(std::string_view so_far, size_t announced) override {
+    if (arrived_) arrived_(so_far, announced);
+  }
+  std::shared_ptr<void> whole(const HttpResponse& r) override { return whole_(r); }
+
+ private:
+  Whole whole_;
+  Arrived arrived_;
+};
+std::unique_ptr<HttpClient::WorkerTask> task(StepsTask::Whole whole,
+                                             StepsTask::Arrived arrived = {}) {
+  return std::make_unique<StepsTask>(std::move(whole), std::move(arrived));
+}
+
+// A worker task sees each whole answer on the worker thread and hands its result to the
 // completion; it is skipped for failures and for owners already gone.
 TEST(HttpClient, WorkerStepsRunOffTheCallersThreadForAnswersStillWanted) {
   LocalServer server;
@@ -363,11 +386,11 @@ TEST(HttpClient, WorkerStepsRunOffTheCallersThreadForAnswersStillWanted) {
   auto keep = [&](const HttpResponse& r) {
     prepared.push_back(r.prepared ? *std::static_pointer_cast<std::string>(r.prepared) : "-");
   };
-  client.get(server.url("/hello"), keep, {}, step);
-  client.get(server.url("/missing"), keep, {}, step);
-  client.get("https://127.0.0.1:9/", keep, {}, step);  // fails: no step
+  client.get(server.url("/hello"), keep, {}, task(step));
+  client.get(server.url("/missing"), keep, {}, task(step));
+  client.get("https://127.0.0.1:9/", keep, {}, task(step));  // fails: no step
   auto gone = std::make_unique<engine::Lifetime>();
-  client.get(server.url("/hello"), keep, *gone, step);
+  client.get(server.url("/hello"), keep, *gone, task(step));
   gone.reset();
   drain(client);
   std::sort(prepared.begin(), prepared.end());
@@ -408,19 +431,20 @@ TEST(HttpClient, ArrivalStepsSeeSuccessfulBodiesAsTheyArrive) {
           held_at_completion = !watched.expired();
         },
         {},
-        [held, &seen_by_step](const HttpResponse&) -> std::shared_ptr<void> {
-          seen_by_step = *held;
-          return nullptr;
-        },
-        [held, &arrivals, &grew, &arrived, &announced, &last_seen](std::string_view so_far,
-                                                                   size_t length) {
-          last_seen = std::chrono::steady_clock::now();
-          grew = grew && so_far.size() > held->size() && so_far.starts_with(*held);
-          held->assign(so_far);
-          arrived = so_far.size();
-          announced = length;
-          ++arrivals;
-        });
+        task(
+            [held, &seen_by_step](const HttpResponse&) -> std::shared_ptr<void> {
+              seen_by_step = *held;
+              return nullptr;
+            },
+            [held, &arrivals, &grew, &arrived, &announced, &last_seen](std::string_view so_far,
+                                                                       size_t length) {
+              last_seen = std::chrono::steady_clock::now();
+              grew = grew && so_far.size() > held->size() && so_far.starts_with(*held);
+              held->assign(so_far);
+              arrived = so_far.size();
+              announced = length;
+              ++arrivals;
+            }));
     held.reset();
     drain(client);
     ASSERT_TRUE(got);
@@ -441,6 +465,43 @@ TEST(HttpClient, ArrivalStepsSeeSuccessfulBodiesAsTheyArrive) {
     }
     EXPECT_EQ(arrivals > 1, c.arrived > 0);
   }
+}
+
+// A transfer whose owner goes stops at once, however long its server holds the rest: its task
+// (with what it holds) is dropped, it takes no more bytes, and its completion is never run.
+// It once ran on until the answer ended, up to 120 s and 32 MiB later.
+TEST(HttpClient, ATransferItsOwnerAbandonsStopsAtOnce) {
+  testing_support::ResultsServer server({.faults = {"--hold", "*"}});
+  HttpClient client(trusting_test_ca());
+  auto owner = std::make_unique<engine::Lifetime>();
+  auto held = std::make_shared<char>();
+  const std::weak_ptr<char> watched = held;
+  std::atomic<size_t> arrived{0};
+  bool completed = false;
+  client.get(
+      server.base_url() + "/lumbora/hotcoldnumber.php?&draw_type=1",
+      [&](const HttpResponse&) { completed = true; }, *owner,
+      task([held](const HttpResponse&) -> std::shared_ptr<void> { return nullptr; },
+           [held, &arrived](std::string_view so_far, size_t) { arrived = so_far.size(); }));
+  held.reset();
+  // Half the answer has come, and the server holds the rest.
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (arrived == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_GT(arrived, 0u);
+  owner.reset();
+  client.owner_gone();
+  while (client.in_flight() > 0 && std::chrono::steady_clock::now() < deadline) {
+    client.wait_for_completion(100ms);
+    client.deliver_completions();
+  }
+  EXPECT_EQ(client.in_flight(), 0u);
+  EXPECT_TRUE(watched.expired());
+  EXPECT_FALSE(completed);
+  const size_t at_the_end = arrived;
+  server.release("*");
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(arrived, at_the_end);
 }
 
 // A held client starts nothing (nor loads libcurl) until it is opened; what was asked for
