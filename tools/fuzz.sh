@@ -38,7 +38,7 @@ for target in "${targets[@]}"; do
       max_len=4096
       ;;
     *)
-      seeds=(resources/seed)
+      seeds=(resources/seed tests/fuzz/seeds/records)
       dict=tests/fuzz/json.dict
       max_len=200000
       ;;

@@ -85,26 +85,33 @@ TEST_F(HostileWorld, ALengthThatLiesLargeCostsNoMemoryBeforeItsBytesArrive) {
       << "peak " << run.peak_resident_kib << " KiB against an ordinary run's " << ordinary;
 }
 
-// A Powerball answer whose one draw_date is 10 MB long is refused (no screen can show it): the
-// last good draws stay, and the answer costs memory in proportion to its bytes only.
-TEST_F(HostileWorld, AFieldOfMegabytesIsRefusedWithoutGrowingMemory) {
-  const std::string date(10u << 20, '7');
-  const fs::path body = write(
-      "long-date.json", R"([{"draw_no":"2","draw_date":")" + date +
-                            R"(","no1":"3"},{"draw_no":"1","draw_date":"2018-03-22","no1":"3"}])");
-  ResultsServer server({.faults = {"--body", kPowerball, body.string()}});
-  auto run = run_against(server);
-  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
-  EXPECT_EQ(shell_test::count_log(run.dump(), "Network error!"), 1u);
-  EXPECT_FALSE(shell_test::with_text(run.dump(), kSeedPowerball).empty());
-  EXPECT_EQ(engine::read_file(run.documents / "powerball_data_info.json"),
-            engine::read_file(testing_support::resource_dir() / "powerball_data_info.json"));
-  // The body itself, its decoders' index of it and the cache's temporary file's pages: a few
-  // times its size. Shown, a field of 30 MB once held 1.76 GB.
-  const long ordinary = ordinary_peak_kib();
-  RecordProperty("peak_kib", std::to_string(run.peak_resident_kib));
-  EXPECT_LE(run.peak_resident_kib, ordinary + 8 * 10 * 1024)
-      << "peak " << run.peak_resident_kib << " KiB against an ordinary run's " << ordinary;
+// A Powerball answer whose one draw_date no screen can show is refused: 10 MB long (which
+// once took seconds to decode and, shown, a gigabyte to draw), or holding a NUL (which cut the
+// date where it was drawn). The last good draws stay, and the answer costs memory in
+// proportion to its bytes only.
+TEST_F(HostileWorld, AnAnswerWithAFieldNoScreenCanShowIsRefused) {
+  for (const std::string& date :
+       {std::string(10u << 20, '7'), std::string(R"(2018-03-22\u0000 x)")}) {
+    const bool long_one = date.size() > 100;
+    SCOPED_TRACE(long_one ? "10 MB" : "a NUL");
+    const fs::path body = write(
+        "answer.json", R"([{"draw_no":"2","draw_date":")" + date +
+                           R"(","no1":"3"},{"draw_no":"1","draw_date":"2018-03-22","no1":"3"}])");
+    ResultsServer server({.faults = {"--body", kPowerball, body.string()}});
+    auto run = run_against(server);
+    ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+    EXPECT_EQ(shell_test::count_log(run.dump(), "Network error!"), 1u);
+    EXPECT_FALSE(shell_test::with_text(run.dump(), kSeedPowerball).empty());
+    EXPECT_EQ(engine::read_file(run.documents / "powerball_data_info.json"),
+              engine::read_file(testing_support::resource_dir() / "powerball_data_info.json"));
+    if (!long_one) continue;
+    // The body itself, its decoders' index of it and the cache's temporary file's pages: a
+    // few times its size.
+    const long ordinary = ordinary_peak_kib();
+    RecordProperty("peak_kib", std::to_string(run.peak_resident_kib));
+    EXPECT_LE(run.peak_resident_kib, ordinary + 8 * 10 * 1024)
+        << "peak " << run.peak_resident_kib << " KiB against an ordinary run's " << ordinary;
+  }
 }
 
 constexpr const char* kUnavailable =
