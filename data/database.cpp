@@ -124,7 +124,6 @@ constexpr const char* kFileName = "db.sqlite";
 struct Column {
   const char* name;
   const char* type;
-  operator std::string() const { return name; }
 };
 constexpr std::array<Column, 13> kColumns = {{{"draw_no", "INTEGER PRIMARY KEY"},
                                               {"draw_date", "TEXT"},
@@ -152,8 +151,20 @@ bool means_damaged(int rc) {
 
 DatabaseCheck verdict(int rc, sqlite3* db) {
   return {means_damaged(rc) ? DatabaseCheck::Verdict::damaged : DatabaseCheck::Verdict::unavailable,
-          db ? sqlite3_errmsg(db) : sqlite3_errstr(rc),
-          {}};
+          db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+}
+
+// The columns `draw` has: SQLITE_DONE once they are read, else the error that stopped it.
+int draw_columns(sqlite3* db, std::set<std::string>& names) {
+  Statement s;
+  int rc =
+      sqlite3_prepare_v2(db, "select name from pragma_table_info('draw');", -1, &s.stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+    if (const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0)))
+      names.insert(name);
+  }
+  return rc;
 }
 
 DatabaseCheck check_open(sqlite3* db) {
@@ -169,29 +180,24 @@ DatabaseCheck check_open(sqlite3* db) {
       if (line != "ok") problems += (problems.empty() ? "" : "; ") + line;
     }
     if (rc != SQLITE_DONE) return verdict(rc, db);
-    if (!problems.empty()) return {DatabaseCheck::Verdict::damaged, "quick check: " + problems, {}};
+    if (!problems.empty()) return {DatabaseCheck::Verdict::damaged, "quick check: " + problems};
   }
-  std::set<std::string> missing(kColumns.begin(), kColumns.end());
-  Statement s;
-  int rc =
-      sqlite3_prepare_v2(db, "select name from pragma_table_info('draw');", -1, &s.stmt, nullptr);
-  if (rc != SQLITE_OK) return verdict(rc, db);
-  while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
-    if (const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0)))
-      missing.erase(name);
-  }
-  if (rc != SQLITE_DONE) return verdict(rc, db);
-  if (missing.size() == kColumns.size())
-    return {DatabaseCheck::Verdict::damaged, "no table draw", {}};
+  std::set<std::string> present;
+  if (const int rc = draw_columns(db, present); rc != SQLITE_DONE) return verdict(rc, db);
+  std::set<std::string> missing;
+  for (const Column& c : kColumns)
+    if (!present.contains(c.name)) missing.insert(c.name);
+  if (missing.size() == kColumns.size()) return {DatabaseCheck::Verdict::damaged, "no table draw"};
   // The key cannot be added to a table: without it no row could be told apart.
   if (missing.contains("draw_no"))
-    return {DatabaseCheck::Verdict::damaged, "table draw lacks its key draw_no", {}};
-  if (missing.empty()) return {DatabaseCheck::Verdict::sound, "", {}};
-  DatabaseCheck older{DatabaseCheck::Verdict::older, "table draw lacks the columns", {}};
+    return {DatabaseCheck::Verdict::damaged, "table draw lacks its key draw_no"};
+  if (missing.empty()) return {DatabaseCheck::Verdict::sound, ""};
+  DatabaseCheck older{DatabaseCheck::Verdict::older, "table draw lacks the columns"};
+  const char* separator = " ";
   for (const Column& c : kColumns) {
     if (!missing.contains(c.name)) continue;
-    older.reason += std::string(older.missing_columns.empty() ? " " : ", ") + c.name;
-    older.missing_columns.emplace_back(c.name);
+    older.reason += separator + std::string(c.name);
+    separator = ", ";
   }
   return older;
 }
@@ -247,19 +253,24 @@ bool too_long_for_sqlite(const std::filesystem::path& file) {
 }
 
 // Adds the columns an older `draw` lacks, all or none. The rows stay as they are, the new
-// columns empty in them, as in a row saved without those numbers.
-bool add_columns(sqlite3* db, const std::vector<std::string>& columns, std::string& reason) {
-  std::string sql = "begin immediate;";
-  for (const std::string& name : columns) {
-    for (const Column& c : kColumns)
-      if (name == c.name)
-        sql += std::string(" alter table draw add column ") + c.name + " " + c.type + ";";
-  }
-  sql += " commit;";
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-  reason = sqlite3_errmsg(db);
-  sqlite3_exec(db, "rollback;", nullptr, nullptr, nullptr);
-  return false;
+// columns empty in them, as in a row saved without those numbers. What is missing is looked
+// at again inside the transaction: another instance may have added them meanwhile.
+bool add_columns(sqlite3* db, std::string& reason) {
+  auto fail = [&] {
+    reason = sqlite3_errmsg(db);
+    sqlite3_exec(db, "rollback;", nullptr, nullptr, nullptr);
+    return false;
+  };
+  if (sqlite3_exec(db, "begin immediate;", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+  std::set<std::string> present;
+  if (draw_columns(db, present) != SQLITE_DONE) return fail();
+  std::string sql;
+  for (const Column& c : kColumns)
+    if (!present.contains(c.name))
+      sql += std::string("alter table draw add column ") + c.name + " " + c.type + ";";
+  sql += "commit;";
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+  return true;
 }
 
 }  // namespace
@@ -269,9 +280,9 @@ DatabaseCheck check_database(const std::filesystem::path& file) {
   std::error_code ec;
   const auto status = std::filesystem::status(file, ec);
   if (ec || status.type() == std::filesystem::file_type::not_found)
-    return {DatabaseCheck::Verdict::unavailable, ec ? ec.message() : "missing", {}};
+    return {DatabaseCheck::Verdict::unavailable, ec ? ec.message() : "missing"};
   if (status.type() != std::filesystem::file_type::regular)
-    return {DatabaseCheck::Verdict::unavailable, "not a regular file", {}};
+    return {DatabaseCheck::Verdict::unavailable, "not a regular file"};
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   DatabaseCheck check = rc == SQLITE_OK ? check_open(db) : verdict(rc, db);
@@ -300,7 +311,7 @@ OpenedFavourites open_favourites(const engine::Folders& folders) {
       opened.db = Database::open(file);
       std::string reason;
       if (!opened.db) return opened;
-      if (add_columns(opened.db->handle(), check.missing_columns, reason))
+      if (add_columns(opened.db->handle(), reason))
         engine::log("favourites: db.sqlite's " + check.reason + "; added, its rows kept");
       else
         engine::log("favourites: db.sqlite's " + check.reason + " and they cannot be added: " +

@@ -57,8 +57,7 @@ struct DatabaseCheck {
                   // file): it may well be sound
   };
   Verdict verdict = Verdict::unavailable;
-  std::string reason;                        // what was wrong, when not sound
-  std::vector<std::string> missing_columns;  // when older: those `draw` lacks, in its order
+  std::string reason;  // what was wrong, when not sound
 };
 [[nodiscard]] DatabaseCheck check_database(const std::filesystem::path& file);
 
