@@ -15,7 +15,7 @@ struct HttpResponse {
   long status = 0;     // the HTTP status when a response arrived
   std::string body;
   std::string error_message;  // for the developer when error is set
-  // When the body's last byte came in (before an arrival step saw it); for a failure or an
+  // When the body's last byte came in (before the worker task saw it); for a failure or an
   // empty body, when the worker saw the request end.
   std::chrono::steady_clock::time_point finished_at{};
   // What the request's worker task made of the response (WorkerTask::whole); null without
