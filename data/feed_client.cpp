@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 #include <utility>
 
 #include "data/catalogue.hpp"
@@ -85,7 +86,8 @@ class SaveOnWorker : public engine::HttpClient::WorkerTask {
 
   std::shared_ptr<void> whole(const engine::HttpResponse& r) override {
     auto answer = std::make_shared<SavedAnswer<List>>();
-    if (r.status < 200 || r.status > 299) return answer;
+    // Whatever the status: the body's checks, not the status, decide what is an answer. A
+    // body with another status than 2xx was not seen as it arrived, and is read whole here.
     // The body where it lies: the HTTP client leaves room past its end for the decoders.
     answer->list = reader_.finish(r.body);
     if (!answer->list) return answer;
@@ -134,23 +136,20 @@ void FeedClient::request(const GameEntry& game, FeedKind kind, std::string path)
 
 namespace {
 
-// What became of an answer.
-enum class Applied { refused, stored, cache_not_written };
-
-// Puts an answer the worker has decoded (and saved) in its store.
+// Puts an answer the worker has decoded (and saved) in its store: the number of records it
+// took, or nothing for an answer refused.
 template <class List>
-Applied apply(List& store, const std::filesystem::path& cache, const engine::HttpResponse& response,
-              size_t& count) {
+std::optional<size_t> apply(List& store, const std::filesystem::path& cache,
+                            const engine::HttpResponse& response) {
   auto* answer = static_cast<SavedAnswer<List>*>(response.prepared.get());
   // The worker task runs for every answer whose completion is delivered.
   assert(answer);
-  if (!answer || !answer->list) return Applied::refused;
+  if (!answer || !answer->list) return std::nullopt;
   store = std::move(*answer->list);
-  count = store.size();
   // A cache that cannot be written keeps its old content; the store is replaced all the same.
-  if (*answer->written) return Applied::stored;
-  engine::log("cannot write " + cache.filename().string() + ": " + answer->written->reason());
-  return Applied::cache_not_written;
+  if (!*answer->written)
+    engine::log("cannot write " + cache.filename().string() + ": " + answer->written->reason());
+  return store.size();
 }
 
 }  // namespace
@@ -166,30 +165,35 @@ void FeedClient::complete(FeedKind kind, int draw_type, const std::string& path,
     return fail(response.error_message.empty() ? std::string("no answer")
                                                : "no answer (" + response.error_message + ")");
   }
-  if (response.status < 200 || response.status > 299)
-    return fail("HTTP status " + std::to_string(response.status));
+  // The status alone makes no answer bad: an error page fails the body's checks below, and a
+  // valid array is taken whatever status came with it.
+  const bool successful = response.status >= 200 && response.status <= 299;
+  const std::string status = "HTTP status " + std::to_string(response.status);
 
   const GameEntry& entry = *game(draw_type);
   const Feed& feed = entry.feed(kind);
   const std::filesystem::path cache = documents_ / feed.cache;
-  size_t count = 0;
-  Applied applied = Applied::refused;
+  std::optional<size_t> count;
   switch (kind) {
     case FeedKind::results:
-      applied = apply(stores_.results(entry), cache, response, count);
+      count = apply(stores_.results(entry), cache, response);
       break;
     case FeedKind::prizes:
-      applied = apply(stores_.prizes(entry), cache, response, count);
+      count = apply(stores_.prizes(entry), cache, response);
       break;
     case FeedKind::hot:
-      applied = apply(stores_.hot(entry), cache, response, count);
+      count = apply(stores_.hot(entry), cache, response);
       break;
   }
-  if (applied == Applied::refused)
-    return fail("answer is not a non-empty JSON array of records with something to show");
-  // The count says what the cache now holds: none when it could not be written.
-  if (applied == Applied::stored && !feed.log_name.empty())
-    engine::log(std::string(feed.log_name) + ":" + std::to_string(count));
+  if (!count) {
+    return fail("answer is not a non-empty JSON array of records with something to show" +
+                (successful ? std::string() : " (" + status + ")"));
+  }
+  if (!successful) engine::log(status + ", its answer taken: " + path);
+  // The count says what the store took, also when its cache could not be written (which the
+  // line before it says).
+  if (!feed.log_name.empty())
+    engine::log(std::string(feed.log_name) + ":" + std::to_string(*count));
 }
 
 }  // namespace data

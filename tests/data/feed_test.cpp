@@ -270,8 +270,9 @@ TEST_F(FeedTest, EachBadAnswerLeavesStoresAndCachesAsTheyWere) {
        R"([{"draw_no":true,"draw_date":{},"no1":[3],"prize_index":false,"div_prize":[],)"
        R"("numbers":{"n":7},"total":null},{"draw_no":null,"numbers":[],"comb_sign":true}])"},
       {"truncated array", {"--body", "*", "{file}"}, seed.substr(0, seed.size() / 2)},
-      {"status 500 with a JSON array", {"--status", "*", "500"}, ""},
-      {"status 404 with a JSON array", {"--status", "*", "404"}, ""},
+      {"status 500 with an HTML error page",
+       {"--status", "*", "500", "--body", "*", "{file}"},
+       "<html><body><h1>Internal Server Error</h1></body></html>"},
       {"garbage bytes", {"--garbage", "*"}, ""},
       {"dropped connection", {"--drop", "*"}, ""},
       {"body cut off halfway", {"--cut", "*"}, ""},
@@ -299,6 +300,39 @@ TEST_F(FeedTest, EachBadAnswerLeavesStoresAndCachesAsTheyWere) {
     EXPECT_EQ(engine::log_lines().size(), 26u);
     EXPECT_TRUE(snapshot() == before);
     EXPECT_EQ(listing(documents.path()), files_before);  // no temporary file left behind
+    feed.reset();
+    http.reset();
+  }
+}
+
+// The status is not what makes an answer: a valid array that comes with an error status is
+// taken like any other, stored, cached and counted.
+TEST_F(FeedTest, AValidArrayIsTakenWhateverItsStatus) {
+  for (const char* status : {"500", "404"}) {
+    SCOPED_TRACE(status);
+    engine::clear_log();
+    ResultsServer server({.faults = {"--status", "*", status}});
+    connect(server.base_url());
+    feed->init_data();
+    EXPECT_TRUE(feed->fetch_prizes(6, stores.results("pool_data_info")[0].draw_no->text));
+    settle();
+
+    EXPECT_EQ(count_lines("Network error!"), 0u);
+    for (const Feed& f : all_feeds()) {
+      SCOPED_TRACE(f.file);
+      if (f.file.find("prize") != std::string::npos && f.file != "pool_data_prize_info.json")
+        continue;
+      auto body = slurp(ResultsServer::default_data_dir() / f.file);
+      ASSERT_TRUE(body);
+      EXPECT_EQ(slurp(documents / f.file), body);
+      EXPECT_EQ(f.print_store(stores), f.print_body(*body));
+    }
+    for (auto line : {"powerball_data_info:104", "monwed_lotto_data:208", "pool_data_info:104",
+                      "pool_data_prize_info:5"})
+      EXPECT_EQ(count_lines(line), 1u) << line;
+    EXPECT_EQ(count_lines(std::string("HTTP status ") + status +
+                          ", its answer taken: /lumbora/data/drawresult.php"),
+              1u);
     feed.reset();
     http.reset();
   }
@@ -404,25 +438,58 @@ TEST_F(FeedTest, ASlowAnswerThatArrivesWholeCounts) {
 
 namespace {
 
-// A cache that cannot be written: the answer still replaces the store, the cache keeps what it
-// had, and the log says why instead of printing the store's count as if it were saved.
-TEST_F(FeedTest, AFailedCacheWriteIsLoggedWithItsReasonAndNoCount) {
-  ResultsServer server;
-  connect(server.base_url());
-  fs::remove(documents / "pool_data_info.json");
-  fs::create_directory(documents / "pool_data_info.json");
-  feed->init_data();
-  settle();
-  EXPECT_EQ(count_lines("Network error!"), 0u);
-  EXPECT_EQ(count_lines("cannot write pool_data_info.json: cannot rename into place: Is a "
-                        "directory"),
-            1u);
-  EXPECT_EQ(count_lines("pool_data_info:104"), 0u);
-  EXPECT_EQ(count_lines("powerball_data_info:104"), 1u);  // the others were written
-  EXPECT_TRUE(fs::is_directory(documents / "pool_data_info.json"));
-  EXPECT_EQ(print(stores.results("pool_data_info")),
-            print(*data::decode_draws(
-                *slurp(ResultsServer::default_data_dir() / "pool_data_info.json"))));
+// A cache that cannot be written: the answer still replaces the store and the cache keeps what
+// it had. The log says why, then (for a feed that has one) the count line of what the store
+// took, as for any answer taken.
+struct FailedWrite {
+  const char* cache;
+  const char* count_line;  // "" for a feed without one
+};
+
+TEST_F(FeedTest, AFailedCacheWriteIsLoggedWithItsReasonThenTheCount) {
+  const FailedWrite cases[] = {
+      {"pool_data_info.json", "pool_data_info:104"},
+      {"sat_lotto_data_prize_info.json", "satlotto_data_prize_info:6"},
+      {"keno_data_info.json", ""},
+      {"hot_ozlotto.json", ""},
+  };
+  for (const FailedWrite& c : cases) {
+    SCOPED_TRACE(c.cache);
+    engine::clear_log();
+    ResultsServer server;
+    connect(server.base_url());
+    const fs::path cache = documents / c.cache;
+    fs::remove(cache);
+    fs::create_directory(cache);
+    feed->init_data();
+    EXPECT_TRUE(feed->fetch_prizes(4, stores.results("sat_lotto_data_info")[0].draw_no->text));
+    settle();
+
+    EXPECT_EQ(count_lines("Network error!"), 0u);
+    const auto lines = engine::log_lines();
+    const auto failure = std::find(
+        lines.begin(), lines.end(),
+        "cannot write " + std::string(c.cache) + ": cannot rename into place: Is a directory");
+    ASSERT_NE(failure, lines.end());
+    if (*c.count_line) {
+      ASSERT_NE(failure + 1, lines.end());
+      EXPECT_EQ(*(failure + 1), c.count_line);
+    }
+    // The six results count lines and the prize line, and the failure: no count line of its
+    // own for a feed that has none.
+    EXPECT_EQ(lines.size(), 8u);
+    EXPECT_EQ(count_lines("powerball_data_info:104"), 1u);  // the others were written
+    EXPECT_TRUE(fs::is_directory(cache));
+    const auto served = *slurp(ResultsServer::default_data_dir() / c.cache);
+    for (const Feed& f : all_feeds()) {
+      if (f.file == c.cache) {
+        EXPECT_EQ(f.print_store(stores), f.print_body(served));
+      }
+    }
+    fs::remove(cache);
+    feed.reset();
+    http.reset();
+  }
 }
 
 }  // namespace
