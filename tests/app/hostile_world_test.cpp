@@ -232,9 +232,12 @@ TEST_F(HostileWorld, TwoInstancesOnOneDocumentsFolderLoseNothing) {
       .documents = documents};
 
   auto first = testing_support::start_lumbora(script, options);
-  // The first has begun its Powerball cache's temporary file when the second starts.
+  // The first has begun its Powerball cache's temporary file when the second starts. Seeding
+  // writes through a temporary file of the same name too, for a moment, before the cache
+  // exists: the answer's is the one beside a seeded cache.
   auto temporary_there = [&] {
     std::error_code ec;
+    if (!fs::exists(documents / "powerball_data_info.json", ec)) return false;
     for (const auto& entry : fs::directory_iterator(documents, ec))
       if (engine::is_temporary_of(entry.path().filename().string(), "powerball_data_info.json"))
         return true;
