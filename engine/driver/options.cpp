@@ -97,36 +97,169 @@ bool readable_file(const fs::path& file) {
   return true;
 }
 
+// What the flags gather, before a preset and the defaults are applied.
+struct Gathered {
+  explicit Gathered(Options& into) : options(into) {}
+  Options& options;
+  std::optional<std::string> preset, model, platform, language;
+  std::optional<std::pair<int, int>> pixels;
+  std::optional<int> api_level;
+  std::optional<fs::path> resources, documents;
+};
+
+// What a flag expected, when it refuses a value ("a whole number"); nothing when it took it.
+using Refusal = std::optional<std::string_view>;
+
+// One flag of the engine: what --help shows of it and how its value is taken. A flag with no
+// argument is a switch, which takes no value.
+struct Flag {
+  std::string_view name;      // without "--"
+  std::string_view argument;  // as --help names it ("DIR"); empty for a switch
+  std::string_view help;      // a "\n" starts a further line of it
+  Refusal (*take)(Gathered&, const std::string& value);
+};
+
+const Flag kFlags[] = {
+    {"help", "", "print this and exit",
+     [](Gathered& g, const std::string&) -> Refusal {
+       g.options.show_help = true;
+       return {};
+     }},
+    {"headless", "", "no window: virtual clock, driven by --script",
+     [](Gathered& g, const std::string&) -> Refusal {
+       g.options.headless = true;
+       return {};
+     }},
+    {"exit-after-first-frame", "",
+     "quit once the first frame is presented (headless: after\nthe script)",
+     [](Gathered& g, const std::string&) -> Refusal {
+       g.options.exit_after_first_frame = true;
+       return {};
+     }},
+    {"resources", "DIR",
+     "the resource directory (default: resources beside the\nbinary, "
+     "else " LUMBORA_RESOURCES_FROM_BINARY " from it)",
+     [](Gathered& g, const std::string& value) -> Refusal {
+       std::error_code ec;
+       if (value.empty() || !fs::is_directory(value, ec)) return "an existing folder";
+       g.resources = value;
+       return {};
+     }},
+    {"documents", "DIR", "the documents directory (created 0700)",
+     [](Gathered& g, const std::string& value) -> Refusal {
+       if (value.empty()) return "a folder";
+       g.documents = value;
+       return {};
+     }},
+    {"device", "PRESET", "iphone4, iphone5, ipad, android-phone, android-tablet",
+     [](Gathered& g, const std::string& value) -> Refusal {
+       if (!device_preset(value)) return "iphone4, iphone5, ipad, android-phone or android-tablet";
+       g.preset = value;
+       return {};
+     }},
+    {"model", "NAME", "the device's model name",
+     [](Gathered& g, const std::string& value) -> Refusal {
+       if (value.empty()) return "a model name";
+       g.model = value;
+       return {};
+     }},
+    {"pixels", "WxH", "the device's pixel size",
+     [](Gathered& g, const std::string& value) -> Refusal {
+       if (!(g.pixels = parse_pixels(value))) return "WIDTHxHEIGHT, e.g. 640x960";
+       return {};
+     }},
+    {"platform", "iOS|Android|Linux", "the device's platform",
+     [](Gathered& g, const std::string& value) -> Refusal {
+       if (!(g.platform = parse_platform(value))) return "iOS, Android or Linux";
+       return {};
+     }},
+    {"api-level", "N", "Android API level",
+     [](Gathered& g, const std::string& value) -> Refusal {
+       auto n = parse_number<int>(value);
+       if (!n || *n < 1 || *n > 1000) return "a positive whole number";
+       g.api_level = n;
+       return {};
+     }},
+    {"language", "TAG",
+     "the device's preferred UI language, e.g. zh-Hant-TW\n(default: from LC_ALL, LC_MESSAGES "
+     "or LANG)",
+     [](Gathered& g, const std::string& value) -> Refusal {
+       if (!valid_language_tag(value)) return "a language tag such as en-AU";
+       g.language = value;
+       return {};
+     }},
+    {"ca-file", "PATH", "extra CA certificates to trust",
+     [](Gathered& g, const std::string& value) -> Refusal {
+       if (!readable_file(value)) return "a readable file";
+       g.options.ca_file = value;
+       return {};
+     }},
+    {"seed", "N", "the random generator's seed",
+     [](Gathered& g, const std::string& value) -> Refusal {
+       auto n = parse_number<uint64_t>(value);
+       if (!n) return "a whole number";
+       g.options.seed = n;
+       return {};
+     }},
+    {"script", "FILE|-", "run the commands of FILE (- for standard input)",
+     [](Gathered& g, const std::string& value) -> Refusal {
+       if (value != "-" && !readable_file(value)) return "a readable file or -";
+       g.options.script = value;
+       return {};
+     }},
+    {"share-popups", "yes|no", "whether the share stand-in can show popups",
+     [](Gathered& g, const std::string& value) -> Refusal {
+       auto yes = parse_yes_no(value);
+       if (!yes) return "yes or no";
+       g.options.share_popups = *yes;
+       return {};
+     }},
+    {"ad-loads", "yes|no", "whether advertisement loads succeed",
+     [](Gathered& g, const std::string& value) -> Refusal {
+       auto yes = parse_yes_no(value);
+       if (!yes) return "yes or no";
+       g.options.ad_loads_succeed = *yes;
+       return {};
+     }},
+};
+
+const Flag* find_flag(std::string_view name) {
+  for (const Flag& flag : kFlags) {
+    if (flag.name == name) return &flag;
+  }
+  return nullptr;
+}
+
+// "  --name ARG" and its help in a column of its own, on the next line when the flag is too
+// long to leave room; each further line of the help indented to that column.
+void add_usage_line(std::string& text, std::string_view name, std::string_view argument,
+                    std::string_view help) {
+  constexpr size_t kHelpColumn = 28;
+  std::string usage = "  --" + std::string(name);
+  if (!argument.empty()) usage += " " + std::string(argument);
+  if (usage.size() + 2 > kHelpColumn) {
+    text += usage + "\n" + std::string(kHelpColumn, ' ');
+  } else {
+    usage.resize(kHelpColumn, ' ');
+    text += usage;
+  }
+  for (size_t start = 0;;) {
+    const size_t end = help.find('\n', start);
+    text += help.substr(start, end - start);
+    text += '\n';
+    if (end == std::string_view::npos) break;
+    text += std::string(kHelpColumn, ' ');
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 std::string usage_text(const std::vector<std::string>& app_settings) {
-  std::string text =
-      "Options:\n"
-      "  --help                    print this and exit\n"
-      "  --headless                no window: virtual clock, driven by --script\n"
-      "  --exit-after-first-frame  quit once the first frame is presented (headless: after\n"
-      "                            the script)\n"
-      "  --resources DIR           the resource directory (default: resources beside the\n"
-      "                            binary, else " LUMBORA_RESOURCES_FROM_BINARY
-      " from it)\n"
-      "  --documents DIR           the documents directory (created 0700)\n"
-      "  --device PRESET           iphone4, iphone5, ipad, android-phone, android-tablet\n"
-      "  --model NAME              the device's model name\n"
-      "  --pixels WxH              the device's pixel size\n"
-      "  --platform iOS|Android|Linux\n"
-      "                            the device's platform\n"
-      "  --api-level N             Android API level\n"
-      "  --language TAG            the device's preferred UI language, e.g. zh-Hant-TW\n"
-      "                            (default: from LC_ALL, LC_MESSAGES or LANG)\n"
-      "  --ca-file PATH            extra CA certificates to trust\n"
-      "  --seed N                  the random generator's seed\n"
-      "  --script FILE|-           run the commands of FILE (- for standard input)\n"
-      "  --share-popups yes|no     whether the share stand-in can show popups\n"
-      "  --ad-loads yes|no         whether advertisement loads succeed\n";
+  std::string text = "Options:\n";
+  for (const Flag& flag : kFlags) add_usage_line(text, flag.name, flag.argument, flag.help);
   for (const auto& name : app_settings) {
-    std::string flag = "  --" + name + " VALUE";
-    flag.resize(std::max<size_t>(flag.size() + 2, 28), ' ');
-    text += flag + "a deployment setting (default: baked in at build time)\n";
+    add_usage_line(text, name, "VALUE", "a deployment setting (default: baked in at build time)");
   }
   return text;
 }
@@ -145,11 +278,7 @@ std::optional<Options> parse_options(int argc, char** argv,
     return std::nullopt;
   };
 
-  std::optional<std::string> preset, model, platform, language;
-  std::optional<std::pair<int, int>> pixels;
-  std::optional<int> api_level;
-  std::optional<fs::path> resources, documents;
-
+  Gathered gathered(options);
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg.size() < 3 || arg.substr(0, 2) != "--") {
@@ -161,94 +290,37 @@ std::optional<Options> parse_options(int argc, char** argv,
       inline_value = name.substr(eq + 1);
       name.resize(eq);
     }
-    if (name == "headless" || name == "help" || name == "exit-after-first-frame") {
+    const Flag* flag = find_flag(name);
+    if (!flag && std::find(app_settings.begin(), app_settings.end(), name) == app_settings.end()) {
+      return fail("unknown option --" + name);
+    }
+    if (flag && flag->argument.empty()) {
       if (inline_value) return fail("--" + name + " takes no value");
-      (name == "headless" ? options.headless
-       : name == "help"   ? options.show_help
-                          : options.exit_after_first_frame) = true;
+      flag->take(gathered, {});
       continue;
     }
-
-    auto take_value = [&]() -> std::optional<std::string> {
-      if (inline_value) return inline_value;
-      if (i + 1 >= argc) return std::nullopt;
-      return std::string(argv[++i]);
-    };
-    auto bad = [&](const std::string& value, const char* expected) {
-      return fail("bad value \"" + value + "\" for --" + name + " (expected " + expected + ")");
-    };
-
-    bool engine_flag = true;
-    static const char* const kEngineFlags[] = {
-        "resources", "documents", "device", "model",  "pixels",       "platform", "api-level",
-        "language",  "ca-file",   "seed",   "script", "share-popups", "ad-loads"};
-    if (std::find(std::begin(kEngineFlags), std::end(kEngineFlags), name) ==
-        std::end(kEngineFlags)) {
-      engine_flag = false;
-      if (std::find(app_settings.begin(), app_settings.end(), name) == app_settings.end()) {
-        return fail("unknown option --" + name);
-      }
-    }
-    auto value_opt = take_value();
-    if (!value_opt) return fail("--" + name + " needs a value");
-    const std::string& value = *value_opt;
-
-    if (!engine_flag) {
+    if (!inline_value && i + 1 >= argc) return fail("--" + name + " needs a value");
+    const std::string value = inline_value ? *inline_value : std::string(argv[++i]);
+    if (!flag) {
       options.settings[name] = value;
-    } else if (name == "resources") {
-      std::error_code ec;
-      if (value.empty() || !fs::is_directory(value, ec)) return bad(value, "an existing folder");
-      resources = value;
-    } else if (name == "documents") {
-      if (value.empty()) return bad(value, "a folder");
-      documents = value;
-    } else if (name == "device") {
-      if (!device_preset(value)) {
-        return bad(value, "iphone4, iphone5, ipad, android-phone or android-tablet");
-      }
-      preset = value;
-    } else if (name == "model") {
-      if (value.empty()) return bad(value, "a model name");
-      model = value;
-    } else if (name == "pixels") {
-      if (!(pixels = parse_pixels(value))) return bad(value, "WIDTHxHEIGHT, e.g. 640x960");
-    } else if (name == "platform") {
-      if (!(platform = parse_platform(value))) return bad(value, "iOS, Android or Linux");
-    } else if (name == "api-level") {
-      auto n = parse_number<int>(value);
-      if (!n || *n < 1 || *n > 1000) return bad(value, "a positive whole number");
-      api_level = n;
-    } else if (name == "language") {
-      if (!valid_language_tag(value)) return bad(value, "a language tag such as en-AU");
-      language = value;
-    } else if (name == "ca-file") {
-      if (!readable_file(value)) return bad(value, "a readable file");
-      options.ca_file = value;
-    } else if (name == "seed") {
-      auto n = parse_number<uint64_t>(value);
-      if (!n) return bad(value, "a whole number");
-      options.seed = n;
-    } else if (name == "script") {
-      if (value != "-" && !readable_file(value)) return bad(value, "a readable file or -");
-      options.script = value;
-    } else if (name == "share-popups" || name == "ad-loads") {
-      auto yes = parse_yes_no(value);
-      if (!yes) return bad(value, "yes or no");
-      (name == "share-popups" ? options.share_popups : options.ad_loads_succeed) = *yes;
+    } else if (Refusal expected = flag->take(gathered, value)) {
+      return fail("bad value \"" + value + "\" for --" + name + " (expected " +
+                  std::string(*expected) + ")");
     }
   }
 
   // A preset first, then each value given on its own, whatever their order.
-  if (preset) options.device = *device_preset(*preset);
-  if (model) options.device.model = *model;
-  if (pixels) std::tie(options.device.pixel_w, options.device.pixel_h) = *pixels;
-  if (platform) options.device.platform = *platform;
-  if (api_level) options.device.api_level = *api_level;
-  if (language) options.device.preferred_language = *language;
+  const Gathered& g = gathered;
+  if (g.preset) options.device = *device_preset(*g.preset);
+  if (g.model) options.device.model = *g.model;
+  if (g.pixels) std::tie(options.device.pixel_w, options.device.pixel_h) = *g.pixels;
+  if (g.platform) options.device.platform = *g.platform;
+  if (g.api_level) options.device.api_level = *g.api_level;
+  if (g.language) options.device.preferred_language = *g.language;
 
   options.resources =
-      resources ? *resources : default_resources(binary_dir(argc > 0 ? argv[0] : nullptr));
-  options.documents = documents ? *documents : default_documents_dir();
+      g.resources ? *g.resources : default_resources(binary_dir(argc > 0 ? argv[0] : nullptr));
+  options.documents = g.documents ? *g.documents : default_documents_dir();
   return options;
 }
 
