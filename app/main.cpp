@@ -3,6 +3,7 @@
 #include <malloc.h>
 #endif
 
+#include "app/build_commit.hpp"
 #include "app/build_settings.hpp"
 #include "app/startup.hpp"
 #include "engine/core/stop_signals.hpp"
@@ -17,5 +18,9 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
   engine::install_stop_signals();
-  return engine::run_app(argc, argv, app::build::kAppName, app::setting_names(), app::start);
+  return engine::run_app(argc, argv,
+                         {.name = app::build::kAppName,
+                          .version = app::build::kAppVersion,
+                          .commit = app::build::kCommit},
+                         app::setting_names(), app::start);
 }

@@ -310,15 +310,19 @@ nlohmann::json Runtime::dump() {
   return j;
 }
 
-int run_app(int argc, char** argv, std::string_view app_name,
+int run_app(int argc, char** argv, const AppIdentity& app,
             const std::vector<std::string>& app_settings,
             const std::function<void(Runtime&)>& start) {
   auto options = parse_options(argc, argv, app_settings);
   if (!options) return 2;
-  options->app_name = app_name;
+  options->app_name = app.name;
   if (options->show_help) {
     std::printf("Usage: %s [options]\n%s", options->title.c_str(),
                 usage_text(app_settings).c_str());
+    return 0;
+  }
+  if (options->show_version) {
+    std::fputs(version_text(app).c_str(), stdout);
     return 0;
   }
   // fontconfig's start is the longest step before the first text: it begins before anything.

@@ -125,6 +125,11 @@ const Flag kFlags[] = {
        g.options.show_help = true;
        return {};
      }},
+    {"version", "", "print the version and the build's commit, and exit",
+     [](Gathered& g, const std::string&) -> Refusal {
+       g.options.show_version = true;
+       return {};
+     }},
     {"headless", "", "no window: virtual clock, driven by --script",
      [](Gathered& g, const std::string&) -> Refusal {
        g.options.headless = true;
@@ -261,6 +266,12 @@ std::string usage_text(const std::vector<std::string>& app_settings) {
   for (const auto& name : app_settings) {
     add_usage_line(text, name, "VALUE", "a deployment setting (default: baked in at build time)");
   }
+  return text;
+}
+
+std::string version_text(const AppIdentity& app) {
+  std::string text = std::string(app.name) + " " + std::string(app.version) + "\n";
+  text += "commit " + std::string(app.commit.empty() ? "unknown" : app.commit) + "\n";
   return text;
 }
 

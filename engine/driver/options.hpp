@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/device/device.hpp"
@@ -25,6 +26,7 @@ struct Options {
   bool ad_loads_succeed = true;                 // --ad-loads yes|no
   std::map<std::string, std::string> settings;  // the app's overrides, by flag name without "--"
   bool show_help = false;                       // --help: print the usage and do nothing else
+  bool show_version = false;                    // --version: print version_text, nothing else
   // --exit-after-first-frame: end the run once the first frame has been presented (headless,
   // where frames are only drawn on demand: once the script, if any, has run).
   bool exit_after_first_frame = false;
@@ -39,7 +41,17 @@ struct Options {
 std::optional<Options> parse_options(int argc, char** argv,
                                      const std::vector<std::string>& app_settings);
 
-// What --help prints.
+// What --help prints: every flag parse_options takes, from the same table.
 std::string usage_text(const std::vector<std::string>& app_settings);
+
+// The app as its users know it.
+struct AppIdentity {
+  std::string_view name;     // "Lumbora": the window's title
+  std::string_view version;  // "2.30"
+  std::string_view commit;   // what the build was made from, as the build found it
+};
+
+// What --version prints: the name and version on a line, then the commit.
+std::string version_text(const AppIdentity& app);
 
 }  // namespace engine

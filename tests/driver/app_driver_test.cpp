@@ -1,6 +1,7 @@
 // The app binary driven from outside: flags, every script command, the dump and screenshots.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -216,6 +217,30 @@ TEST(AppDriver, HelpListsTheEngineFlagsAndTheAppSettingsAndRunsNothing) {
     EXPECT_NE(run.stdout_text.find(flag), std::string::npos) << flag;
   }
   EXPECT_TRUE(run.dump(0).is_null());
+}
+
+// "Lumbora 2.30", then the commit the binary was built from: one the repository has, when the
+// sources are a git checkout.
+TEST(AppDriver, VersionNamesTheReleaseAndTheCommitAndRunsNothing) {
+  auto run = run_lumbora("dump d.json\n", {.args = {"--version"}});
+  EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_TRUE(run.dump(0).is_null());
+  std::istringstream lines(run.stdout_text);
+  std::string release, commit;
+  std::getline(lines, release);
+  std::getline(lines, commit);
+  EXPECT_EQ(release, "Lumbora 2.30");
+  ASSERT_TRUE(commit.starts_with("commit ")) << run.stdout_text;
+  const std::string hash = commit.substr(7, commit.find(' ', 7) - 7);
+  const std::string git = "git -C '" + testing_support::source_dir().string() + "' ";
+  if (std::system((git + "rev-parse --git-dir >/dev/null 2>&1").c_str()) != 0) {
+    EXPECT_EQ(commit, "commit unknown: not built from a git checkout");
+    return;
+  }
+  EXPECT_EQ(hash.size(), 12u) << commit;
+  EXPECT_EQ(hash.find_first_not_of("0123456789abcdef"), std::string::npos) << commit;
+  EXPECT_EQ(std::system((git + "cat-file -e " + hash + "^{commit} 2>/dev/null").c_str()), 0)
+      << "the repository has no commit " << hash;
 }
 
 // The README's flag table and --help list the same flags with the same arguments (where the

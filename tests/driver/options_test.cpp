@@ -50,6 +50,8 @@ TEST_F(OptionsTest, DefaultsWithoutFlags) {
 TEST_F(OptionsTest, EveryFlagLandsInItsField) {
   auto o = parse({"--headless",
                   "--exit-after-first-frame",
+                  "--help",
+                  "--version",
                   "--documents",
                   "/tmp/docs",
                   "--resources",
@@ -75,6 +77,9 @@ TEST_F(OptionsTest, EveryFlagLandsInItsField) {
   EXPECT_TRUE(o->headless);
   EXPECT_TRUE(o->exit_after_first_frame);
   EXPECT_FALSE(parse({})->exit_after_first_frame);
+  EXPECT_TRUE(o->show_help);
+  EXPECT_TRUE(o->show_version);
+  EXPECT_FALSE(parse({})->show_version);
   EXPECT_EQ(o->documents, "/tmp/docs");
   EXPECT_EQ(o->resources, "/tmp");
   EXPECT_EQ(o->device.platform, "Android");
@@ -128,6 +133,7 @@ TEST_F(OptionsTest, BadCommandLinesAreRefusedWithAReason) {
       {{"--resources", "/no/such/folder"}, "/no/such/folder"},
       {{"--headless=yes"}, "--headless"},
       {{"--exit-after-first-frame=yes"}, "--exit-after-first-frame"},
+      {{"--version=2"}, "--version"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front());

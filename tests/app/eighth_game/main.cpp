@@ -21,5 +21,8 @@ std::span<const data::GameEntry> catalogue() {
 
 int main(int argc, char** argv) {
   data::use_catalogue(eighth_game::catalogue());
-  return engine::run_app(argc, argv, app::build::kAppName, app::setting_names(), app::start);
+  // A test's binary: --version names no commit.
+  return engine::run_app(
+      argc, argv, {.name = app::build::kAppName, .version = app::build::kAppVersion, .commit = {}},
+      app::setting_names(), app::start);
 }
