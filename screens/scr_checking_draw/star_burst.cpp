@@ -30,4 +30,30 @@ engine::ParticleType star_burst_type() {
   return t;
 }
 
+void StarBurst::attach(engine::Group& parent, engine::Random& random, engine::Point at) {
+  auto& emitter = parent.add<engine::EmitterNode>(star_burst_type(), random);
+  emitter.name = "star_burst";
+  emitter.x = at.x;
+  emitter.y = at.y;
+  emitter_ = &emitter;
+}
+
+void StarBurst::detach() {
+  if (auto* emitter = emitter_.get()) {
+    emitter->clear();
+    emitter->remove_from_parent();
+  }
+  emitter_ = {};
+}
+
+void StarBurst::fire_at(const engine::Node& ball) {
+  auto* emitter = emitter_.get();
+  if (!emitter) return;
+  const engine::Rect b = ball.stage_bounds();
+  const engine::Point at = emitter->stage_to_parent({b.x + b.w / 2, b.y + b.h / 2});
+  emitter->x = at.x;
+  emitter->y = at.y;
+  emitter->emit(kStarsPerBurst);
+}
+
 }  // namespace screens::checking

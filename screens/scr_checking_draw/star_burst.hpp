@@ -1,4 +1,7 @@
 #pragma once
+#include "engine/core/geometry.hpp"
+#include "engine/core/random.hpp"
+#include "engine/display/node.hpp"
 #include "engine/time/particles.hpp"
 
 namespace screens::checking {
@@ -9,5 +12,23 @@ engine::ParticleType star_burst_type();
 
 // Stars emitted at each ball.
 inline constexpr int kStarsPerBurst = 30;
+
+// The one emitter of the Checking screen's star bursts, over everything else of the screen
+// while it is in view. The runtime moves its stars at every frame tick wherever it stands, so
+// it needs no frame listener of its own.
+class StarBurst {
+ public:
+  // Adds the emitter (named "star_burst") to `parent`, in front of what is there, at `at`.
+  void attach(engine::Group& parent, engine::Random& random, engine::Point at);
+  // Takes the emitter off, with every star it has.
+  void detach();
+  // A burst at the centre of `ball`, wherever in the tree it is; nothing while detached.
+  void fire_at(const engine::Node& ball);
+
+  engine::EmitterNode* emitter() const { return emitter_.get(); }
+
+ private:
+  engine::NodeRef<engine::EmitterNode> emitter_;
+};
 
 }  // namespace screens::checking
