@@ -81,24 +81,16 @@ kit::TableColumn extents(Column column, const ColumnTexts& texts) {
   return out;
 }
 
-}  // namespace
-
-void PrizeOverlay::create(const engine::SceneParams&) {
+// The backdrop, hiding the screen underneath (letterbox margins included) round the frame and
+// the header, and the frame, centred across, its centre 15 units below the middle. Returns
+// the frame's top edge.
+float add_frame(engine::Group& root) {
   const auto& app = app::myapp();
-  const data::GameEntry& game = game_;
-  const data::PrizeTable& table = game.prize_table;
-  const data::DrawRecord* record = kit::latest(app.results(game));
-  const data::PrizeList& prizes = app.prizes(game);
   const float W = app.W, H = app.H;
-  auto& root = view();
-
-  // Nothing of the screen underneath shows round the frame and the header, letterbox
-  // margins included.
   auto& backdrop = root.add<engine::RectNode>(W + 2 * app.ox, H + 2 * app.oy, style.background);
   backdrop.name = "prize_backdrop";
   engine::place_top_left(backdrop, -app.ox, -app.oy);
 
-  // The frame, centred horizontally, its centre 15 units below the middle.
   auto& frame =
       root.add<engine::RoundedRectNode>(W - 2 * style.edge, H - kFrameInset, 10, style.white);
   frame.name = "prize_frame";
@@ -106,15 +98,18 @@ void PrizeOverlay::create(const engine::SceneParams&) {
   frame.stroke_width = kFrameStroke;
   frame.x = W / 2;
   frame.y = H / 2 + kFrameDrop;
-  const float frame_top = frame.y - frame.h / 2;
+  return frame.y - frame.h / 2;
+}
 
-  // The header strip right above the frame, but never under the advertising banner: where
-  // the frame starts too high for that, the strip covers the frame's top edge instead. Back
-  // button at its left, the logo at its centre.
+// The header strip right above the frame, but never under the advertising banner: where the
+// frame starts too high for that, the strip covers the frame's top edge instead. The back
+// button at its left, the logo at its centre.
+void add_header(engine::Group& root, const data::GameEntry& game, float frame_top) {
+  const auto& app = app::myapp();
   const float banner_bottom = style.banner_height - app.oy;
   const float strip_top = std::max(frame_top - style.strip_height, banner_bottom);
-  const engine::Rect strip{0, strip_top, W, style.strip_height};
-  auto& header = root.add<engine::ImageNode>(std::string(data::img::panel), W, strip.h);
+  const engine::Rect strip{0, strip_top, app.W, style.strip_height};
+  auto& header = root.add<engine::ImageNode>(std::string(data::img::panel), strip.w, strip.h);
   header.name = "prize_header";
   engine::place_top_left(header, strip.x, strip.y);
 
@@ -124,67 +119,77 @@ void PrizeOverlay::create(const engine::SceneParams&) {
   back_button.on_release = [](engine::ImageButton&) { engine::rt().scenes().hide_overlay(); };
   engine::place_in(back_button, {style.panel_pad, strip.y, kBackW, strip.h}, Align::Start);
   engine::place_in(kit::add_logo(root, game), strip);
+}
 
-  // The draw line.
+// The draw line at the frame's top, and the ball row under it, centred, every supplementary
+// number on the blue ball here. Returns the bottom of the ball row's room (kept without a
+// draw too).
+float add_draw(engine::Group& root, const data::GameEntry& game, const data::DrawRecord* record,
+               float frame_top) {
   const float line_top = frame_top + 14;
   auto& number = kit::add_text(root, kit::draw_number_line(record), style.text, style.red,
                                "draw_number", 10, line_top);
   kit::add_text(root, kit::draw_date_line(record), style.text, style.black, "draw_date",
                 number.x + number.w + 10, line_top);
 
-  // The ball row, centred; every supplementary number on the blue ball here.
-  const float size = table.ball;
+  const float size = game.prize_table.ball;
   const size_t total = static_cast<size_t>(game.main_count + game.supps_count);
   const float gap = total > 8 ? 1 : 3;  // nine balls fill the frame
   const float balls_top = line_top + 24;
   if (record) {
-    kit::add_draw_balls(root, game, *record, kit::DrawView::prize,
-                        engine::Grid::centred_row(total, {size, size}, gap, W / 2, balls_top),
-                        size);
+    kit::add_draw_balls(
+        root, game, *record, kit::DrawView::prize,
+        engine::Grid::centred_row(total, {size, size}, gap, app::myapp().W / 2, balls_top), size);
   }
+  return balls_top + size;
+}
 
-  // The column headings and one row per prize record, as the store holds them now. The texts
-  // are made first, so that the columns can be placed by how wide they turn out.
-  const float headings_top = balls_top + size + 8;
-  const engine::Color black = style.black;
-  std::array<ColumnTexts, kColumns> columns;
+// The column headings the game's table has, each unplaced.
+void add_headings(engine::Group& root, const data::PrizeTable& table,
+                  std::array<ColumnTexts, kColumns>& columns) {
   auto heading = [&](Column column, std::string_view text) {
-    columns[column].heading = &add_cell(root, std::string(text), black, "heading");
+    columns[column].heading = &add_cell(root, std::string(text), style.black, "heading");
   };
   heading(kPrize, "Div. Prize");
   heading(kWinners, "Winners");
   if (table.sa_winners) heading(kSaWinners, "SA Winners");
   if (!table.combination.empty()) heading(kCombination, table.combination);
+}
 
-  float row_top = headings_top;
-  for (const data::PrizeRecord& prize : prizes) {
-    row_top += kRowStep;
-    auto& row = root.add<engine::Group>();
-    row.name = "prize_row";
-    row.y = row_top;
-    auto& back_strip =
-        row.add<engine::ImageNode>(std::string(data::img::panel), W - 2 * kRowInset, kRowH);
-    engine::place_top_left(back_strip, kRowInset, 0);
-    auto cell = [&](std::vector<engine::TextNode*>& list, std::string text, std::string name,
-                    engine::Color color = style.black) {
-      list.push_back(&add_cell(row, std::move(text), color, std::move(name)));
-    };
-    cell(columns[kDivision].cells, "Div. " + kit::text_of(prize.prize_index), "prize_index",
-         style.division);
-    cell(columns[kPrize].cells, kit::text_of(prize.div_prize), "div_prize");
-    cell(columns[kWinners].cells, kit::text_of(prize.winners), "winners");
-    if (table.sa_winners) cell(columns[kSaWinners].cells, kit::text_of(prize.comb_win), "comb_win");
-    if (!table.combination.empty()) {
-      auto& combination = columns[kCombination];
-      cell(combination.signs, kit::without_spaces(kit::text_of(prize.comb_sign)), "comb_sign");
-      if (prize.comb_supps) cell(combination.supps, *prize.comb_supps, "comb_supps");
-    }
+// One row of the table with its top at `top`: its strip, and its texts, each unplaced across,
+// added to their columns.
+void add_row(engine::Group& root, const data::PrizeTable& table, const data::PrizeRecord& prize,
+             float top, std::array<ColumnTexts, kColumns>& columns) {
+  auto& row = root.add<engine::Group>();
+  row.name = "prize_row";
+  row.y = top;
+  auto& back_strip = row.add<engine::ImageNode>(std::string(data::img::panel),
+                                                app::myapp().W - 2 * kRowInset, kRowH);
+  engine::place_top_left(back_strip, kRowInset, 0);
+  auto cell = [&](std::vector<engine::TextNode*>& list, std::string text, std::string name,
+                  engine::Color color = style.black) {
+    list.push_back(&add_cell(row, std::move(text), color, std::move(name)));
+  };
+  cell(columns[kDivision].cells, "Div. " + kit::text_of(prize.prize_index), "prize_index",
+       style.division);
+  cell(columns[kPrize].cells, kit::text_of(prize.div_prize), "div_prize");
+  cell(columns[kWinners].cells, kit::text_of(prize.winners), "winners");
+  if (table.sa_winners) cell(columns[kSaWinners].cells, kit::text_of(prize.comb_win), "comb_win");
+  if (!table.combination.empty()) {
+    auto& combination = columns[kCombination];
+    cell(combination.signs, kit::without_spaces(kit::text_of(prize.comb_sign)), "comb_sign");
+    if (prize.comb_supps) cell(combination.supps, *prize.comb_supps, "comb_supps");
   }
+}
 
+// Places the columns by how wide their texts turned out, so that no two texts of a line touch:
+// the headings on the line at `headings_top`, each row's texts across its middle.
+void place_table(const std::array<ColumnTexts, kColumns>& columns, float headings_top) {
   std::array<kit::TableColumn, kColumns> spans;
   for (size_t c = 0; c < kColumns; ++c) spans[c] = extents(static_cast<Column>(c), columns[c]);
   const float text_left = kRowInset + kTextPad;
-  const kit::ColumnPlaces places = kit::place_columns(spans, text_left, W - text_left, kColumnGap);
+  const kit::ColumnPlaces places =
+      kit::place_columns(spans, text_left, app::myapp().W - text_left, kColumnGap);
 
   const float mid = kRowH / 2;
   for (size_t c = 0; c < kColumns; ++c) {
@@ -201,6 +206,30 @@ void PrizeOverlay::create(const engine::SceneParams&) {
       engine::place_at(*text, {anchor + kSignOffset + kSuppsStep, mid}, Align::Center,
                        Align::Center);
   }
+}
+
+}  // namespace
+
+void PrizeOverlay::create(const engine::SceneParams&) {
+  const auto& app = app::myapp();
+  const data::GameEntry& game = game_;
+  auto& root = view();
+  const data::DrawRecord* record = kit::latest(app.results(game));
+
+  const float frame_top = add_frame(root);
+  add_header(root, game, frame_top);
+  const float headings_top = add_draw(root, game, record, frame_top) + 8;
+
+  // The headings and one row per prize record, as the store holds them now. The texts are
+  // made first, so that the columns can be placed by how wide they turn out.
+  std::array<ColumnTexts, kColumns> columns;
+  add_headings(root, game.prize_table, columns);
+  float row_top = headings_top;
+  for (const data::PrizeRecord& prize : app.prizes(game)) {
+    row_top += kRowStep;
+    add_row(root, game.prize_table, prize, row_top, columns);
+  }
+  place_table(columns, headings_top);
 }
 
 }  // namespace screens::home
