@@ -33,6 +33,95 @@ constexpr float kBlockBottom = 3;    // from a block of balls (Keno) to the pane
 constexpr float kShareSize = 25;
 constexpr float kShareGap = 6;  // between the share button and the prize button
 
+// A panel is as wide as the content less the edges.
+float panel_width() {
+  return app::myapp().W - 2 * style.edge;
+}
+
+// A panel's two draw lines, the number above the date, as a panel's layout moves them.
+struct DrawLines {
+  engine::TextNode& number;
+  engine::TextNode& date;
+};
+
+// The panel's group with its frame, as high as the game's panel.
+engine::Group& add_panel(engine::Group& content, const data::GameEntry& game, float top) {
+  auto& panel = content.add<engine::Group>();
+  panel.name = "panel";
+  panel.id = std::to_string(game.draw_type);
+  panel.x = style.edge;
+  panel.y = top;
+
+  auto& frame = panel.add<engine::RoundedRectNode>(panel_width(), game.latest.height,
+                                                   style.panel_radius, style.white);
+  frame.name = "panel_frame";
+  frame.anchor_x = frame.anchor_y = 0;
+  frame.stroke = style.panel_border;
+  frame.stroke_width = 2;
+  return panel;
+}
+
+// The draw number and, under it, the date, their left ends at `left`.
+DrawLines add_draw_lines(engine::Group& panel, const data::DrawRecord* record, float left) {
+  auto& number = kit::add_text(panel, kit::draw_number_line(record), style.text, style.red,
+                               "draw_number", left, kLineTop);
+  auto& date = kit::add_text(panel, kit::draw_date_line(record), style.text, style.black,
+                             "draw_date", left, number.y + number.h);
+  return {number, date};
+}
+
+// Where the balls go: one line on the panel's bottom, from its left.
+engine::Grid ball_line(const data::GameEntry& game, float inset) {
+  const float ball = style.ball;
+  const size_t count = static_cast<size_t>(game.main_count + game.supps_count);
+  return {{inset, game.latest.height - style.panel_pad - ball},
+          count,
+          {ball, ball},
+          {style.ball_gap, 0}};
+}
+
+// A block of lines of balls right of the logo (Keno), on the panel's bottom, with the draw
+// lines closed up above it. Rows touch: the ball art has its own transparent rim. Two full
+// line heights (1.46 of the type size each) above the block would not fit, so the lines close
+// up by the blank band their face keeps above capitals: the number's line box starts at the
+// frame's top edge (its glyphs four units lower, clear of the border) and the date's ends
+// where the balls begin.
+engine::Grid ball_block(const data::GameEntry& game, float left, DrawLines lines) {
+  engine::Grid block = ball_line(game, left);
+  const size_t count = block.columns;  // a line holds every ball
+  block.columns = static_cast<size_t>(game.block_columns);
+  const size_t rows = (count + block.columns - 1) / block.columns;
+  block.origin = {left, game.latest.height - kBlockBottom - style.ball * static_cast<float>(rows)};
+  lines.number.y = 0;
+  lines.date.y = block.origin.y - lines.date.h;
+  return block;
+}
+
+// Number and date share the top line (Powerball). Beside the logo when they fit there at
+// full size; otherwise (English is the widest) the line starts at the panel's left, level
+// with the balls, and the logo moves into the band between the line and the balls.
+void share_top_line(engine::Group& panel, const data::GameEntry& game, DrawLines lines,
+                    engine::Rect logo_box, float balls_top) {
+  engine::TextNode& number = lines.number;
+  engine::TextNode& date = lines.date;
+  const float inset = logo_box.x;
+  const float line_right = panel_width() - style.panel_pad;
+  const float needed = number.w + kSharedLineGap + date.w;
+  engine::Rect box = logo_box;
+  if (number.x + needed > line_right) {
+    number.x = inset;
+    const float band_top = number.y + number.h;
+    box = {inset, band_top, logo_box.w, balls_top - band_top};
+    // Longer values than the feed has ever sent are drawn a little smaller rather than run
+    // past the frame.
+    const float line_room = line_right - inset;
+    if (needed > line_room) number.scale = date.scale = line_room / needed;
+  }
+  date.x = number.x + (number.w + kSharedLineGap) * number.scale;
+  date.y = number.y;
+  kit::add_logo_fitted(panel, game, box);
+}
+
 }  // namespace
 
 void HomeScene::create(const engine::SceneParams&) {
@@ -59,90 +148,44 @@ void HomeScene::show(engine::Phase phase) {
 
 // Builds one game's panel with its top edge at `top`; returns its bottom edge.
 float HomeScene::build_panel(engine::Group& content, const data::GameEntry& game, float top) {
-  const auto& app = app::myapp();
-  const data::DrawRecord* record = kit::latest(app.results(game));
-  const float width = app.W - 2 * style.edge;
-  const float height = game.latest.height;
-  const float pad = style.panel_pad;
-  const float inset = pad + style.edge;  // the frame's border lies inside the pad
-
-  auto& panel = content.add<engine::Group>();
-  panel.name = "panel";
-  panel.id = std::to_string(game.draw_type);
-  panel.x = style.edge;
-  panel.y = top;
-
-  auto& frame = panel.add<engine::RoundedRectNode>(width, height, style.panel_radius, style.white);
-  frame.name = "panel_frame";
-  frame.anchor_x = frame.anchor_y = 0;
-  frame.stroke = style.panel_border;
-  frame.stroke_width = 2;
+  const data::DrawRecord* record = kit::latest(app::myapp().results(game));
+  const float inset = style.panel_pad + style.edge;  // the frame's border lies inside the pad
+  auto& panel = add_panel(content, game, top);
 
   // Logo at the left; the draw lines right of it; the balls below (a block: right of the logo).
   const engine::Size room = logo_room(game);
   const engine::Rect logo_box{inset, inset, room.w, room.h};
   const float text_left = inset + room.w + kTextGap;
-  auto& number = kit::add_text(panel, kit::draw_number_line(record), style.text, style.red,
-                               "draw_number", text_left, kLineTop);
-  auto& date = kit::add_text(panel, kit::draw_date_line(record), style.text, style.black,
-                             "draw_date", text_left, number.y + number.h);
-
-  // One line of balls on the panel's bottom, or a block of lines right of the logo.
-  const float ball = style.ball;
-  const size_t count = static_cast<size_t>(game.main_count + game.supps_count);
-  engine::Grid balls{{inset, height - pad - ball}, count, {ball, ball}, {style.ball_gap, 0}};
-  if (game.block_columns > 0) {
-    // Rows touch: the ball art has its own transparent rim. The block sits on the panel's
-    // bottom; two full line heights (1.46 of the type size each) above it would not fit, so the
-    // lines close up by the blank band their face keeps above capitals: the number's line box
-    // starts at the frame's top edge (its glyphs four units lower, clear of the border) and
-    // the date's ends where the balls begin.
-    balls.columns = static_cast<size_t>(game.block_columns);
-    const size_t rows = (count + balls.columns - 1) / balls.columns;
-    balls.origin = {text_left, height - kBlockBottom - ball * static_cast<float>(rows)};
-    number.y = 0;
-    date.y = balls.origin.y - date.h;
-  }
+  const DrawLines lines = add_draw_lines(panel, record, text_left);
+  const engine::Grid balls =
+      game.block_columns > 0 ? ball_block(game, text_left, lines) : ball_line(game, inset);
   if (record) kit::add_draw_balls(panel, game, *record, kit::DrawView::full, balls);
 
   if (game.latest.one_line) {
-    // Number and date share the top line. Beside the logo when they fit there at full size;
-    // otherwise (English is the widest) the line starts at the panel's left, level with the
-    // balls, and the logo moves into the band between the line and the balls.
-    const float line_right = width - pad;
-    const float needed = number.w + kSharedLineGap + date.w;
-    engine::Rect box = logo_box;
-    if (text_left + needed > line_right) {
-      number.x = inset;
-      const float band_top = number.y + number.h;
-      box = {inset, band_top, room.w, balls.origin.y - band_top};
-      // Longer values than the feed has ever sent are drawn a little smaller rather than run
-      // past the frame.
-      const float line_room = line_right - inset;
-      if (needed > line_room) number.scale = date.scale = line_room / needed;
-    }
-    date.x = number.x + (number.w + kSharedLineGap) * number.scale;
-    date.y = number.y;
-    kit::add_logo_fitted(panel, game, box);
+    share_top_line(panel, game, lines, logo_box, balls.origin.y);
   } else {
     kit::add_logo_fitted(panel, game, logo_box);
   }
+  add_buttons(panel, game, record, balls.origin.y);
+  return top + game.latest.height;
+}
 
-  // The prize button at the right edge, level with the panel's middle; the share button left
-  // of it, level with the balls.
-  const float right = width - style.edge;
+// The prize button at the right edge, level with the panel's middle; the share button left of
+// it, level with the balls, whose line starts at `balls_top`.
+void HomeScene::add_buttons(engine::Group& panel, const data::GameEntry& game,
+                            const data::DrawRecord* record, float balls_top) {
+  const float right = panel_width() - style.edge;
   float buttons_left = right;
   if (game.has_prizes()) {
     auto& button = add_prize_button(panel, game, record ? kit::text_of(record->draw_no) : "");
-    engine::place_in(button, {0, 0, right, height}, engine::Align::End);
+    engine::place_in(button, {0, 0, right, game.latest.height}, engine::Align::End);
     buttons_left = button.local_bounds().x;
   }
   if (!game.share_name.empty() && record) {
     auto& share = add_share_button(panel, share_text_);
-    engine::place_in(share, {0, balls.origin.y, buttons_left - kShareGap, ball},
+    engine::place_in(share, {0, balls_top, buttons_left - kShareGap, style.ball},
                      engine::Align::End);
   }
-  return top + height;
 }
 
 }  // namespace screens::home

@@ -4,8 +4,9 @@
 #include "engine/scene/scene.hpp"
 
 namespace data {
+struct DrawRecord;
 struct GameEntry;
-}
+}  // namespace data
 
 namespace screens::home {
 
@@ -22,6 +23,8 @@ class HomeScene : public engine::Scene {
 
  private:
   float build_panel(engine::Group& content, const data::GameEntry& game, float top);
+  void add_buttons(engine::Group& panel, const data::GameEntry& game,
+                   const data::DrawRecord* record, float balls_top);
   std::string share_text_;
 };
 
