@@ -21,8 +21,9 @@ if(NOT COMMIT)
                       OUTPUT_VARIABLE hash RESULT_VARIABLE failed
                       OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
       if(NOT failed AND hash)
-        execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE_DIR} status --porcelain
-                                --untracked-files=no
+        # Without the index refresh's lock, which would stop a commit made during a build.
+        execute_process(COMMAND ${GIT_EXECUTABLE} --no-optional-locks -C ${SOURCE_DIR} status
+                                --porcelain --untracked-files=no
                         OUTPUT_VARIABLE changes OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
         set(COMMIT "${hash}")
         if(changes)
