@@ -10,14 +10,32 @@
 namespace engine {
 namespace {
 
-constexpr Color kDim = {0, 0, 0, 0.4f};
-constexpr Color kPanel = Color::rgb255(248, 248, 248);
+// The dialogs' look, all of it here: the engine draws its dialogs itself, the alert as a phone
+// draws its own and the confirm dialog in the theme of the app's dialog kit. Sizes are content
+// units, type sizes included.
+constexpr Color kDim = {0, 0, 0, 0.4f};                 // over the whole screen behind a dialog
+constexpr Color kPanel = Color::rgb255(248, 248, 248);  // an alert's box
 constexpr Color kButton = Color::rgb255(236, 236, 240);
 constexpr Color kButtonHeld = Color::rgb255(200, 200, 208);
-constexpr Color kAccent = Color::rgb255(0, 122, 255);
-constexpr Color kThemeBorder = Color::rgb255(40, 90, 170);
-constexpr float kPad = 14;
+constexpr Color kAccent = Color::rgb255(0, 122, 255);       // a button's label
+constexpr Color kThemeBorder = Color::rgb255(40, 90, 170);  // the confirm's border and title
+constexpr float kPad = 14;                                  // round a box's texts and buttons
+constexpr float kUnderTitle = 6;                            // between a title and its message
 constexpr float kButtonH = 40;
+constexpr float kButtonRadius = 6;
+constexpr float kButtonGap = 8;  // between an alert's buttons, across and down
+constexpr float kTitleText = 17;
+constexpr float kButtonText = 15;
+constexpr float kAlertText = 13, kConfirmText = 14;  // a message
+constexpr float kAlertWidth = 270;                   // at most, and
+constexpr float kAlertMargin = 20;                   // at least this far from the content's sides
+constexpr float kAlertRadius = 12;
+constexpr float kConfirmWidth = 0.65f;  // of the content width, unless the caller gives one
+constexpr float kConfirmRadius = 10;
+constexpr float kConfirmStroke = 2;
+constexpr float kTitleIcon = 24, kUnderTitleIcon = 4;
+constexpr float kButtonIcon = 20;
+constexpr float kButtonIconX = 18;  // the button icon's centre from the button's left
 
 // A plain button of a dialog: a rounded rectangle with a centred label, acting when the
 // finger lifts on it.
@@ -25,9 +43,9 @@ Group& add_text_button(Group& parent, std::string name, const std::string& label
                        std::function<void()> act) {
   auto& button = parent.add<Group>();
   button.name = std::move(name);
-  auto& face = button.add<RoundedRectNode>(w, kButtonH, 6, kButton);
+  auto& face = button.add<RoundedRectNode>(w, kButtonH, kButtonRadius, kButton);
   face.anchor_x = face.anchor_y = 0;
-  auto& text = button.add<TextNode>(label, 15, kAccent);
+  auto& text = button.add<TextNode>(label, kButtonText, kAccent);
   text.x = w / 2;
   text.y = kButtonH / 2;
   RoundedRectNode* face_ptr = &face;
@@ -72,17 +90,18 @@ void fit_panel(Group& box, float height) {
   for (const auto& child : box.children()) child->y -= height / 2;
 }
 
-// Eight dots around a ring whose brightness runs round, as a phone's spinner does.
+// Eight dots around a ring whose brightness runs round, as a phone's spinner does, on a dark
+// rounded square.
 class ActivityIndicator : public Group {
  public:
   ActivityIndicator() {
     name = "activity_indicator";
-    add<RoundedRectNode>(64, 64, 10, Color{0, 0, 0, 0.6f});
+    add<RoundedRectNode>(kSquare, kSquare, kSquareRadius, Color{0, 0, 0, 0.6f});
     for (int i = 0; i < kDots; ++i) {
       double angle = 2 * std::numbers::pi * i / kDots;
-      auto& dot = add<RoundedRectNode>(7, 7, 3.5f, Color::white());
-      dot.x = static_cast<float>(18 * std::sin(angle));
-      dot.y = static_cast<float>(-18 * std::cos(angle));
+      auto& dot = add<RoundedRectNode>(kDot, kDot, kDot / 2, Color::white());
+      dot.x = static_cast<float>(kRing * std::sin(angle));
+      dot.y = static_cast<float>(-kRing * std::cos(angle));
       dots_[i] = &dot;
     }
     shade();
@@ -95,6 +114,9 @@ class ActivityIndicator : public Group {
  private:
   static constexpr int kDots = 8;
   static constexpr double kTurnMs = 1000;
+  static constexpr float kSquare = 64, kSquareRadius = 10;
+  static constexpr float kDot = 7;
+  static constexpr float kRing = 18;  // from the centre to each dot's centre
   void shade() {
     int lead = static_cast<int>(phase_);
     for (int i = 0; i < kDots; ++i) {
@@ -132,18 +154,20 @@ Group& Dialogs::open_modal(std::string name, DialogId id, float box_w, float rad
 DialogId Dialogs::alert(AlertOptions options, Guard owner) {
   const DialogId id = next_id_++;
   owner = resolve_owner(std::move(owner));
-  const float box_w = std::min(270.f, display_.W() - 40);
+  const float box_w = std::min(kAlertWidth, display_.W() - 2 * kAlertMargin);
   const float inner = box_w - 2 * kPad;
-  Group& box = open_modal("alert", id, box_w, 12, kPanel);
+  Group& box = open_modal("alert", id, box_w, kAlertRadius, kPanel);
 
   float y = kPad;
-  y = add_paragraph(box, "alert_title", options.title, 17, inner, Color::black(), y) + 6;
-  y = add_paragraph(box, "alert_message", options.message, 13, inner, Color::black(), y) + kPad;
+  y = add_paragraph(box, "alert_title", options.title, kTitleText, inner, Color::black(), y) +
+      kUnderTitle;
+  y = add_paragraph(box, "alert_message", options.message, kAlertText, inner, Color::black(), y) +
+      kPad;
 
   // Two buttons share a row; more stand one under the other, as on a phone.
   const size_t n = options.buttons.size();
   const bool row = n <= 2;
-  const float button_w = row && n == 2 ? (inner - 8) / 2 : inner;
+  const float button_w = row && n == 2 ? (inner - kButtonGap) / 2 : inner;
   auto on_close = std::make_shared<std::function<void(int)>>(std::move(options.on_close));
   for (size_t i = 0; i < n; ++i) {
     auto& b = add_text_button(box, "alert_button", options.buttons[i], button_w,
@@ -151,9 +175,9 @@ DialogId Dialogs::alert(AlertOptions options, Guard owner) {
                                 close(id);
                                 if (*on_close && owner.alive()) (*on_close)(static_cast<int>(i));
                               });
-    b.x = -inner / 2 + (row ? static_cast<float>(i) * (button_w + 8) : 0);
+    b.x = -inner / 2 + (row ? static_cast<float>(i) * (button_w + kButtonGap) : 0);
     b.y = y;
-    if (!row || i + 1 == n) y += kButtonH + (i + 1 == n ? kPad : 8);
+    if (!row || i + 1 == n) y += kButtonH + (i + 1 == n ? kPad : kButtonGap);
   }
   fit_panel(box, y);
   return id;
@@ -162,24 +186,26 @@ DialogId Dialogs::alert(AlertOptions options, Guard owner) {
 DialogId Dialogs::confirm(ConfirmOptions options, Guard owner) {
   const DialogId id = next_id_++;
   owner = resolve_owner(std::move(owner));
-  const float box_w = options.width > 0 ? options.width : 0.65f * display_.W();
+  const float box_w = options.width > 0 ? options.width : kConfirmWidth * display_.W();
   const float inner = box_w - 2 * kPad;
-  Group& box = open_modal("confirm", id, box_w, 10, Color::white());
+  Group& box = open_modal("confirm", id, box_w, kConfirmRadius, Color::white());
   box.scale = options.scale > 0 ? options.scale : 1;
   auto& panel = static_cast<RoundedRectNode&>(box.child(0));
   panel.stroke = kThemeBorder;
-  panel.stroke_width = 2;
+  panel.stroke_width = kConfirmStroke;
 
-  constexpr float kIcon = 24;
   float y = kPad;
   if (!options.title_icon.empty()) {
-    auto& icon = box.add<ImageNode>(options.title_icon, kIcon, kIcon);
+    auto& icon = box.add<ImageNode>(options.title_icon, kTitleIcon, kTitleIcon);
     icon.anchor_y = 0;
     icon.y = y;
-    y += kIcon + 4;
+    y += kTitleIcon + kUnderTitleIcon;
   }
-  y = add_paragraph(box, "confirm_title", options.title, 17, inner, kThemeBorder, y) + 6;
-  y = add_paragraph(box, "confirm_message", options.message, 14, inner, Color::black(), y) + kPad;
+  y = add_paragraph(box, "confirm_title", options.title, kTitleText, inner, kThemeBorder, y) +
+      kUnderTitle;
+  y = add_paragraph(box, "confirm_message", options.message, kConfirmText, inner, Color::black(),
+                    y) +
+      kPad;
 
   auto on_close = std::make_shared<std::function<void()>>(std::move(options.on_close));
   auto& button =
@@ -190,8 +216,8 @@ DialogId Dialogs::confirm(ConfirmOptions options, Guard owner) {
   button.x = -inner / 2;
   button.y = y;
   if (!options.button_icon.empty()) {
-    auto& icon = button.add<ImageNode>(options.button_icon, 20, 20);
-    icon.x = 8 + 10;
+    auto& icon = button.add<ImageNode>(options.button_icon, kButtonIcon, kButtonIcon);
+    icon.x = kButtonIconX;
     icon.y = kButtonH / 2;
   }
   y += kButtonH + kPad;
