@@ -1,12 +1,11 @@
 #include "screens/kit/draw_row.hpp"
 
 #include "engine/display/layout.hpp"
+#include "screens/kit/style.hpp"
 #include "screens/kit/text.hpp"
 
 namespace screens::kit {
 namespace {
-
-constexpr float kLabelGap = 8;  // the least room between the number and the date
 
 engine::Grid balls_grid(const data::GameEntry& game, const DrawRowLayout& layout) {
   const size_t count = ball_positions(game, layout.view).size();
@@ -36,7 +35,7 @@ DrawRowParts build_draw_row(engine::Group& row, const data::GameEntry& game,
       &add_text(row, draw_date_line(record), layout.label_size, layout.date_color, "draw_date");
   const float right = layout.width - layout.left;
   const float room = right - layout.left;
-  const float needed = parts.number->w + kLabelGap + parts.date->w;
+  const float needed = parts.number->w + style.label_gap + parts.date->w;
   if (needed > room) parts.number->scale = parts.date->scale = room / needed;
   engine::place_at(*parts.date, {right, layout.top}, engine::Align::End, engine::Align::Start);
 

@@ -25,7 +25,6 @@ constexpr engine::Size kActionArt{90, 36};
 
 constexpr double kPulseMs = 1000;  // each half of the lucky button's pulse
 constexpr float kPulseLow = 0.01f;
-constexpr int kOverlayFadeMs = 150;
 
 // The games offered here, in the selector's order.
 std::vector<int> pad_games() {
@@ -173,7 +172,7 @@ void CheckingScene::check() {
   check_when_picked_ = false;
   if (lotto_counter_ < game_->min_marks_to_check) return;
   engine::OverlayOptions options;
-  options.fade_ms = kOverlayFadeMs;
+  options.fade_ms = style.check_list_fade_ms;
   options.modal = true;
   options.params.set("draw_type", game_->draw_type);
   engine::rt().scenes().show_overlay(game_->check_list, std::move(options));

@@ -17,7 +17,6 @@ namespace {
 using kit::style;
 
 constexpr float kMarkW = 36, kMarkH = 20;  // the even/odd mark's artwork
-constexpr float kColumnGap = 6;            // between the balls and a column, and between columns
 constexpr float kUnderHeading = 1;         // between a heading and its value
 constexpr float kBlockTotalSize = 20;      // the total beside a block of balls, in larger type
 constexpr float kBlockGap = 6;             // between the total and the mark's heading there
@@ -62,9 +61,9 @@ void ResultAnalysisScene::create(const engine::SceneParams& params) {
 }
 
 kit::DrawRowLayout ResultAnalysisScene::row_layout(const data::GameEntry& game, float width) const {
-  const float reserved = game.block_columns > 0
-                             ? kColumnGap + columns_.block_w
-                             : kColumnGap + columns_.total_w + kColumnGap + columns_.even_w;
+  const float reserved = game.block_columns > 0 ? style.column_gap + columns_.block_w
+                                                : style.column_gap + columns_.total_w +
+                                                      style.column_gap + columns_.even_w;
   return fitted_layout(game, width, reserved);
 }
 
@@ -87,7 +86,7 @@ void ResultAnalysisScene::add_line_columns(engine::Group& row, const data::GameE
   const float value_middle =
       heading_top + columns_.heading_h + kUnderHeading + columns_.value_h / 2;
   const float even_x = layout.width - layout.left - columns_.even_w / 2;
-  const float total_x = even_x - columns_.even_w / 2 - kColumnGap - columns_.total_w / 2;
+  const float total_x = even_x - columns_.even_w / 2 - style.column_gap - columns_.total_w / 2;
 
   auto& total_heading =
       kit::add_text(row, app::tr("Total"), style.small_text, style.black, "total_label");

@@ -27,7 +27,6 @@ constexpr float kBannerHeight = 40;  // the gold banner's artwork
 constexpr float kIcon = 28;          // the check and delete icons' artwork
 constexpr engine::Rect kLogoBox{6, 10, 56, 40};
 constexpr float kBallsLeft = 70;
-constexpr int kCheckFadeMs = 150;
 constexpr std::string_view kDeleteFailed = "Can't Delete My Favorite Number!";
 
 }  // namespace
@@ -142,7 +141,7 @@ void FavouriteScene::check(size_t index) {
   if (!game || game->fav_check_list.empty()) return;
   mark_favourite(app::myapp(), *game, set);
   engine::OverlayOptions options;
-  options.fade_ms = kCheckFadeMs;
+  options.fade_ms = style.check_list_fade_ms;
   options.modal = true;
   options.params.set("draw_type", static_cast<long long>(game->draw_type));
   engine::rt().scenes().show_overlay(game->fav_check_list, std::move(options));

@@ -10,6 +10,8 @@
 namespace screens::home {
 namespace {
 
+constexpr engine::Size kArt{60, 30};  // the button's artwork
+
 void start_prize_fetch(int draw_type, const std::string& draw_no) {
   // A record without a draw number names no draw to ask for; the overlay still opens.
   if (draw_no.empty()) {
@@ -24,7 +26,7 @@ void start_prize_fetch(int draw_type, const std::string& draw_no) {
 engine::ImageButton& add_prize_button(engine::Group& panel, const data::GameEntry& game,
                                       std::string draw_no) {
   const std::string image(data::img::btn_prize);
-  auto& button = panel.add<engine::ImageButton>(image, image, 60.f, 30.f);
+  auto& button = panel.add<engine::ImageButton>(image, image, kArt.w, kArt.h);
   button.name = "btn_prize";
   button.id = std::to_string(game.draw_type);
   button.on_release = [draw_type = game.draw_type, overlay = std::string(game.prize_overlay),

@@ -22,15 +22,18 @@ namespace {
 using engine::Align;
 using kit::style;
 
-constexpr float kBackW = 45, kBackH = 33;
 constexpr float kFrameInset = 140;  // the frame is this much lower than the content area
 constexpr float kFrameDrop = 15;    // its centre lies this far below the content's middle
-constexpr float kFrameStroke = 2;
+constexpr float kFrameRadius = 10;
+constexpr float kLineTop = 14;     // the draw line, from the frame's top
+constexpr float kLineGap = 10;     // between the draw number and the date
+constexpr float kBallsTop = 24;    // the ball row, from the draw line's top
+constexpr float kBallGap = 3;      // between the ball row's balls, unless
+constexpr float kNineBallGap = 1;  // nine of them fill the frame
+constexpr float kHeadingsTop = 8;  // the headings, from the ball row's bottom
 constexpr float kRowH = 22;
 constexpr float kRowInset = 5;  // a row's strip, from the content area's sides
 constexpr float kTextPad = 2;   // from a row strip's end to the nearest text
-// Between neighbouring texts of the heading line or a row: a little less than a digit.
-constexpr float kColumnGap = 6;
 // Under the combination heading: the combination centred this far right of the heading's
 // left end, under its first word, and the supplementary part this much further right.
 constexpr float kSignOffset = 10;
@@ -91,11 +94,11 @@ float add_frame(engine::Group& root) {
   backdrop.name = "prize_backdrop";
   engine::place_top_left(backdrop, -app.ox, -app.oy);
 
-  auto& frame =
-      root.add<engine::RoundedRectNode>(W - 2 * style.edge, H - kFrameInset, 10, style.white);
+  auto& frame = root.add<engine::RoundedRectNode>(W - 2 * style.edge, H - kFrameInset, kFrameRadius,
+                                                  style.white);
   frame.name = "prize_frame";
   frame.stroke = style.prize_frame;
-  frame.stroke_width = kFrameStroke;
+  frame.stroke_width = style.frame_stroke;
   frame.x = W / 2;
   frame.y = H / 2 + kFrameDrop;
   return frame.y - frame.h / 2;
@@ -114,10 +117,10 @@ void add_header(engine::Group& root, const data::GameEntry& game, float frame_to
   engine::place_top_left(header, strip.x, strip.y);
 
   const std::string back = data::img::per_language(data::img::btn_back_, app::lang);
-  auto& back_button = root.add<engine::ImageButton>(back, back, kBackW, kBackH);
+  auto& back_button = root.add<engine::ImageButton>(back, back, style.back_w, style.back_h);
   back_button.name = "btn_back";
   back_button.on_release = [](engine::ImageButton&) { engine::rt().scenes().hide_overlay(); };
-  engine::place_in(back_button, {style.panel_pad, strip.y, kBackW, strip.h}, Align::Start);
+  engine::place_in(back_button, {style.panel_pad, strip.y, style.back_w, strip.h}, Align::Start);
   engine::place_in(kit::add_logo(root, game), strip);
 }
 
@@ -126,16 +129,16 @@ void add_header(engine::Group& root, const data::GameEntry& game, float frame_to
 // draw too).
 float add_draw(engine::Group& root, const data::GameEntry& game, const data::DrawRecord* record,
                float frame_top) {
-  const float line_top = frame_top + 14;
+  const float line_top = frame_top + kLineTop;
   auto& number = kit::add_text(root, kit::draw_number_line(record), style.text, style.red,
                                "draw_number", 10, line_top);
   kit::add_text(root, kit::draw_date_line(record), style.text, style.black, "draw_date",
-                number.x + number.w + 10, line_top);
+                number.x + number.w + kLineGap, line_top);
 
   const float size = game.prize_table.ball;
   const size_t total = static_cast<size_t>(game.main_count + game.supps_count);
-  const float gap = total > 8 ? 1 : 3;  // nine balls fill the frame
-  const float balls_top = line_top + 24;
+  const float gap = total > 8 ? kNineBallGap : kBallGap;
+  const float balls_top = line_top + kBallsTop;
   if (record) {
     kit::add_draw_balls(
         root, game, *record, kit::DrawView::prize,
@@ -189,7 +192,7 @@ void place_table(const std::array<ColumnTexts, kColumns>& columns, float heading
   for (size_t c = 0; c < kColumns; ++c) spans[c] = extents(static_cast<Column>(c), columns[c]);
   const float text_left = kRowInset + kTextPad;
   const kit::ColumnPlaces places =
-      kit::place_columns(spans, text_left, app::myapp().W - text_left, kColumnGap);
+      kit::place_columns(spans, text_left, app::myapp().W - text_left, style.column_gap);
 
   const float mid = kRowH / 2;
   for (size_t c = 0; c < kColumns; ++c) {
@@ -218,7 +221,7 @@ void PrizeOverlay::create(const engine::SceneParams&) {
 
   const float frame_top = add_frame(root);
   add_header(root, game, frame_top);
-  const float headings_top = add_draw(root, game, record, frame_top) + 8;
+  const float headings_top = add_draw(root, game, record, frame_top) + kHeadingsTop;
 
   // The headings and one row per prize record, as the store holds them now. The texts are
   // made first, so that the columns can be placed by how wide they turn out.

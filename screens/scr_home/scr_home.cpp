@@ -26,12 +26,10 @@ engine::Size logo_room(const data::GameEntry& game) {
   return {60, game.latest.height < 100 ? 36.f : 40.f};
 }
 
-constexpr float kTextGap = 6;        // between the logo's room and the draw lines
-constexpr float kLineTop = 3;        // the first draw line's top, clear of the 2-unit border
-constexpr float kSharedLineGap = 8;  // between number and date on a shared line
-constexpr float kBlockBottom = 3;    // from a block of balls (Keno) to the panel's bottom edge
-constexpr float kShareSize = 25;
-constexpr float kShareGap = 6;  // between the share button and the prize button
+constexpr float kTextGap = 6;      // between the logo's room and the draw lines
+constexpr float kLineTop = 3;      // the first draw line's top, clear of the 2-unit border
+constexpr float kBlockBottom = 3;  // from a block of balls (Keno) to the panel's bottom edge
+constexpr float kShareGap = 6;     // between the share button and the prize button
 
 // A panel is as wide as the content less the edges.
 float panel_width() {
@@ -57,7 +55,7 @@ engine::Group& add_panel(engine::Group& content, const data::GameEntry& game, fl
   frame.name = "panel_frame";
   frame.anchor_x = frame.anchor_y = 0;
   frame.stroke = style.panel_border;
-  frame.stroke_width = 2;
+  frame.stroke_width = style.frame_stroke;
   return panel;
 }
 
@@ -106,7 +104,7 @@ void share_top_line(engine::Group& panel, const data::GameEntry& game, DrawLines
   engine::TextNode& date = lines.date;
   const float inset = logo_box.x;
   const float line_right = panel_width() - style.panel_pad;
-  const float needed = number.w + kSharedLineGap + date.w;
+  const float needed = number.w + style.label_gap + date.w;
   engine::Rect box = logo_box;
   if (number.x + needed > line_right) {
     number.x = inset;
@@ -117,7 +115,7 @@ void share_top_line(engine::Group& panel, const data::GameEntry& game, DrawLines
     const float line_room = line_right - inset;
     if (needed > line_room) number.scale = date.scale = line_room / needed;
   }
-  date.x = number.x + (number.w + kSharedLineGap) * number.scale;
+  date.x = number.x + (number.w + style.label_gap) * number.scale;
   date.y = number.y;
   kit::add_logo_fitted(panel, game, box);
 }

@@ -10,6 +10,7 @@ namespace {
 
 // The share service the Android popup is asked for, named in its failure alert too.
 constexpr std::string_view kService = "share";
+constexpr float kArt = 25;  // the button's artwork, square
 
 void log_close(std::string_view result) {
   std::string line = "share popup closed: ";
@@ -29,7 +30,7 @@ void alert(std::string title, std::string message) {
 
 engine::ImageButton& add_share_button(engine::Group& panel, std::string message) {
   auto& button = panel.add<engine::ImageButton>(std::string(data::img::share),
-                                                std::string(data::img::share_ovr), 25.f, 25.f);
+                                                std::string(data::img::share_ovr), kArt, kArt);
   button.name = "btn_share";
   button.on_release = [message = std::move(message)](engine::ImageButton& self) {
     share(message, self.stage_bounds());
