@@ -25,21 +25,21 @@ engine::TabBar& build_tab_bar(engine::Runtime& rt) {
   static engine::NodeRef<engine::TabBar> built;
   if (auto* bar = built.get()) return *bar;
 
-  std::vector<engine::TabOptions> specs;
+  std::vector<engine::TabOptions> options;
   for (const TabEntry& tab : kTabs) {
     std::string scene(tab.scene);
-    specs.push_back({.label = tr(tab.label_key),
-                     .image = std::string(tab.image),
-                     .pressed_image = std::string(tab.pressed_image),
-                     .on_press = [&rt, scene] {
-                       run_ad_policy(rt.random(), rt.device().platform, rt.ads(),
-                                     myapp().interstitialUnitID);
-                       rt.scenes().go_to(scene);
-                     }});
+    options.push_back({.label = tr(tab.label_key),
+                       .image = std::string(tab.image),
+                       .pressed_image = std::string(tab.pressed_image),
+                       .on_press = [&rt, scene] {
+                         run_ad_policy(rt.random(), rt.device().platform, rt.ads(),
+                                       myapp().interstitialUnitID);
+                         rt.scenes().go_to(scene);
+                       }});
   }
   MyApp& app = myapp();
   auto& bar =
-      rt.top_layer().add<engine::TabBar>(std::move(specs), app.W, kTabBarHeight, kTabIconSize);
+      rt.top_layer().add<engine::TabBar>(std::move(options), app.W, kTabBarHeight, kTabIconSize);
   bar.name = "tabbar";
   // Its top edge lies 50 units above the physical bottom edge, below the content area's own
   // bottom by the top margin.

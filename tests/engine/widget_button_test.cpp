@@ -103,14 +103,14 @@ TEST(ImageButton, ACallbackMayReplaceItselfWhileRunning) {
 TEST(TabBar, NoTabIsSelectedUntilOneIsPressedAndTheSelectedShowsItsPressedImage) {
   Group stage;
   std::vector<int> pressed;
-  std::vector<TabOptions> specs;
+  std::vector<TabOptions> options;
   for (int i = 0; i < 6; ++i) {
-    specs.push_back(TabOptions{"tab " + std::to_string(i), "t" + std::to_string(i) + ".png",
-                               "t" + std::to_string(i) + "_down.png",
-                               [&pressed, i] { pressed.push_back(i); }});
+    options.push_back(TabOptions{"tab " + std::to_string(i), "t" + std::to_string(i) + ".png",
+                                 "t" + std::to_string(i) + "_down.png",
+                                 [&pressed, i] { pressed.push_back(i); }});
   }
-  specs[5].pressed_image = "cold.png";
-  auto& bar = stage.add<TabBar>(specs, 320, 50, 32);
+  options[5].pressed_image = "cold.png";
+  auto& bar = stage.add<TabBar>(options, 320, 50, 32);
   bar.y = 430;
   auto tabs = widget_test::named(bar, "tab");
   ASSERT_EQ(tabs.size(), 6u);
