@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "app/language.hpp"
 #include "app/myapp.hpp"
+#include "app/tab_bar.hpp"
 #include "app/translations.hpp"
+#include "data/catalogue.hpp"
 #include "engine/core/log.hpp"
 
 namespace {
@@ -59,13 +64,38 @@ TEST(LanguagePick, SetsStateAndLogsBothLines) {
   app::reset_state();
 }
 
-TEST(Translations, EveryRowHasThreeTextsAndLooksUpByLang) {
-  EXPECT_EQ(app::translations.size(), 26u);
+// A row left untranslated in one language: an empty text, or a Chinese one that is the
+// English copied (every Chinese text has a character outside ASCII).
+TEST(Translations, EveryRowIsTranslatedInEachLanguage) {
+  auto beyond_ascii = [](std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+  };
   for (const auto& [key, row] : app::translations) {
     EXPECT_FALSE(row.en.empty()) << key;
-    EXPECT_FALSE(row.zh_hant.empty()) << key;
-    EXPECT_FALSE(row.zh_hans.empty()) << key;
+    EXPECT_TRUE(beyond_ascii(row.zh_hant)) << key << ": \"" << row.zh_hant << "\"";
+    EXPECT_TRUE(beyond_ascii(row.zh_hans)) << key << ": \"" << row.zh_hans << "\"";
   }
+}
+
+// A key the tables of the app ask for and the string table lacks would be shown as the key
+// itself, in English, whatever the language.
+TEST(Translations, EveryKeyOfTheCatalogueAndTheTabsIsInTheTable) {
+  auto in_table = [](std::string_view key) { return app::translations.count(key) == 1; };
+  for (const data::GameEntry& game : data::games()) {
+    if (!game.on_number_pad()) continue;  // nothing to save or to mark
+    SCOPED_TRACE(game.draw_type);
+    EXPECT_TRUE(in_table(game.save_failure_key)) << game.save_failure_key;
+    // Super 66's digits are picked, never marked past a limit.
+    if (!game.digits) {
+      EXPECT_TRUE(in_table(game.limit_message_key)) << game.limit_message_key;
+    }
+  }
+  for (const app::TabEntry& tab : app::kTabs) {
+    EXPECT_TRUE(in_table(tab.label_key)) << tab.label_key;
+  }
+}
+
+TEST(Translations, LooksUpByLang) {
   struct Case {
     const char* key;
     const char* en;
