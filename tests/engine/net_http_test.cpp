@@ -289,9 +289,9 @@ TEST(HttpClient, ARequestThatCannotBeSetUpFailsAtOnce) {
   EXPECT_EQ(client.in_flight(), 0u);
 }
 
-// A completion may start a request, end the owner of another, or wait for and deliver
-// completions itself: each completion still runs exactly once, and the count of requests in
-// flight stays true.
+// A completion may start a request, end the owner of another whose answer is already waiting
+// behind it, or wait for and deliver completions itself: each completion runs exactly once,
+// the one whose owner was ended never, and the count of requests in flight stays true.
 TEST(HttpClient, CompletionsMayStartEndOrDeliverOthers) {
   HttpClient client;  // nothing listens on port 9: every request fails at once
   const std::string closed = "https://127.0.0.1:9/";
@@ -299,7 +299,7 @@ TEST(HttpClient, CompletionsMayStartEndOrDeliverOthers) {
   auto owner = std::make_unique<engine::Lifetime>();
   client.get(closed + "a", [&](const HttpResponse&) {
     ++outer;
-    owner.reset();  // the owner of the request below goes before its answer is delivered
+    owner.reset();  // the owner of "b", whose answer waits in the queue
     client.get(closed + "d", [&](const HttpResponse&) { ++started; });
     // A nested wait: deliver what arrives meanwhile from inside this completion.
     const auto deadline = std::chrono::steady_clock::now() + 5s;
@@ -308,6 +308,8 @@ TEST(HttpClient, CompletionsMayStartEndOrDeliverOthers) {
       client.deliver_completions();
     }
   });
+  // "a"'s answer is queued before "b" is asked for, so it is delivered first.
+  ASSERT_TRUE(client.wait_for_completion(5s));
   client.get(
       closed + "b", [&](const HttpResponse&) { ++ended; }, *owner);
   drain(client);
@@ -317,7 +319,7 @@ TEST(HttpClient, CompletionsMayStartEndOrDeliverOthers) {
   }
   EXPECT_EQ(outer, 1);
   EXPECT_EQ(started, 1);
-  EXPECT_LE(ended, 1);  // delivered before the first one ended its owner, or never
+  EXPECT_EQ(ended, 0) << "a completion ran after its owner had gone";
   EXPECT_EQ(client.in_flight(), 0u);
 }
 
