@@ -1,7 +1,9 @@
 // The app binary driven from outside: flags, every script command, the dump and screenshots.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -219,8 +221,8 @@ TEST(AppDriver, HelpListsTheEngineFlagsAndTheAppSettingsAndRunsNothing) {
   EXPECT_TRUE(run.dump(0).is_null());
 }
 
-// "Lumbora 2.30", then the commit the binary was built from: one the repository has, when the
-// sources are a git checkout.
+// "Lumbora 2.30", then the commit the binary was built from: the one the build was told, else
+// one the repository has, when the sources are a git checkout.
 TEST(AppDriver, VersionNamesTheReleaseAndTheCommitAndRunsNothing) {
   auto run = run_lumbora("dump d.json\n", {.args = {"--version"}});
   EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
@@ -231,9 +233,23 @@ TEST(AppDriver, VersionNamesTheReleaseAndTheCommitAndRunsNothing) {
   std::getline(lines, commit);
   EXPECT_EQ(release, "Lumbora 2.30");
   ASSERT_TRUE(commit.starts_with("commit ")) << run.stdout_text;
+  if (const std::string told = LUMBORA_COMMIT; !told.empty()) {
+    EXPECT_EQ(commit, "commit " + told);
+    return;
+  }
   const std::string hash = commit.substr(7, commit.find(' ', 7) - 7);
-  const std::string git = "git -C '" + testing_support::source_dir().string() + "' ";
-  if (std::system((git + "rev-parse --git-dir >/dev/null 2>&1").c_str()) != 0) {
+  const std::filesystem::path source = std::filesystem::canonical(testing_support::source_dir());
+  const std::string git = "git -C '" + source.string() + "' ";
+  // As the build judges it: the sources are the top of a checkout of their own.
+  std::string top;
+  if (FILE* out = popen((git + "rev-parse --show-toplevel 2>/dev/null").c_str(), "r")) {
+    char line[4096];
+    if (std::fgets(line, sizeof line, out)) top = line;
+    pclose(out);
+  }
+  if (!top.empty() && top.back() == '\n') top.pop_back();
+  std::error_code ec;
+  if (top.empty() || std::filesystem::canonical(top, ec) != source) {
     EXPECT_EQ(commit, "commit unknown: not built from a git checkout");
     return;
   }
