@@ -7,7 +7,7 @@
 #include "app/build_settings.hpp"
 #include "app/startup.hpp"
 #include "engine/core/stop_signals.hpp"
-#include "engine/runtime.hpp"
+#include "engine/driver/run_app.hpp"
 
 int main(int argc, char** argv) {
 #ifdef __GLIBC__

@@ -4,10 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <fstream>
-#include <iostream>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -18,21 +14,11 @@
 #include "engine/core/log.hpp"
 #include "engine/core/stop_signals.hpp"
 #include "engine/driver/dump.hpp"
-#include "engine/driver/script.hpp"
 #include "engine/render/font.hpp"
 #include "engine/time/particles.hpp"
 
 namespace engine {
 namespace {
-
-// The forms an app is likely to choose for its Chinese texts: those of the script the device's
-// language is written in. It may choose others; the face opened ahead is then replaced.
-render::HanForms likely_han_forms(const DeviceInfo& device) {
-  std::optional<std::string> tag = device.preferred_language;
-  if (!tag) tag = locale_language([](const char* name) { return std::getenv(name); }).language;
-  return tag && tag->find("Hans") != std::string::npos ? render::HanForms::Simplified
-                                                       : render::HanForms::Traditional;
-}
 
 Runtime* g_runtime = nullptr;
 
@@ -308,81 +294,6 @@ nlohmann::json Runtime::dump() {
   j["root"] = dump_node(stage_);
   if (dump_extra) dump_extra(j);
   return j;
-}
-
-int run_app(int argc, char** argv, const AppIdentity& app,
-            const std::vector<std::string>& app_settings,
-            const std::function<void(Runtime&)>& start) {
-  auto options = parse_options(argc, argv, app_settings);
-  if (!options) return 2;
-  options->app_name = app.name;
-  if (options->show_help) {
-    std::printf("Usage: %s [options]\n%s", options->title.c_str(),
-                usage_text(app_settings).c_str());
-    return 0;
-  }
-  if (options->show_version) {
-    std::fputs(version_text(app).c_str(), stdout);
-    return 0;
-  }
-  // fontconfig's start is the longest step before the first text: it begins before anything.
-  render::start_finding_font_face(likely_han_forms(options->device));
-  if (!ensure_private_dir(options->documents)) {
-    std::fprintf(stderr, "%s: cannot create the documents folder %s\n", options->title.c_str(),
-                 options->documents.c_str());
-    return 1;
-  }
-  std::ifstream script_file;
-  std::istream* script = nullptr;
-  if (options->script) {
-    if (*options->script == "-") {
-      script = &std::cin;
-    } else {
-      script_file.open(*options->script);
-      if (!script_file) {
-        std::fprintf(stderr, "%s: cannot read the script %s\n", options->title.c_str(),
-                     options->script->c_str());
-        return 2;
-      }
-      script = &script_file;
-    }
-  }
-
-  try {
-    Runtime runtime(*options);
-    if (!options->headless && runtime.backend().headless()) {
-      std::fprintf(stderr,
-                   "%s: no window could be opened (is a display available?); "
-                   "--headless runs without one\n",
-                   options->title.c_str());
-      return 1;
-    }
-    if (start) start(runtime);
-    if (options->exit_after_first_frame && runtime.backend().headless() && !script) {
-      // As a window does, the first frame is drawn as soon as start-up is done.
-      runtime.update_layout();
-      runtime.present();
-      return 0;
-    }
-    runtime.run_turn();
-    if (script) {
-      ScriptOutcome outcome =
-          run_script(runtime, *script, *options->script == "-" ? "stdin" : *options->script);
-      if (!outcome.ok) return 1;
-      if (outcome.quit) return 0;
-    }
-    if (options->exit_after_first_frame && runtime.backend().headless()) {
-      runtime.update_layout();
-      runtime.present();
-      return 0;
-    }
-    runtime.run_until_quit();
-    return 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: stopped by an unexpected error: %s\n", options->title.c_str(),
-                 e.what());
-    return 1;
-  }
 }
 
 }  // namespace engine

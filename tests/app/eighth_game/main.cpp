@@ -3,7 +3,7 @@
 
 #include "app/build_settings.hpp"
 #include "app/startup.hpp"
-#include "engine/runtime.hpp"
+#include "engine/driver/run_app.hpp"
 #include "tests/app/eighth_game/eighth_game.hpp"
 
 namespace eighth_game {
