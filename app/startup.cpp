@@ -7,13 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ads.hpp"
+#include "app/app_font.hpp"
 #include "app/build_settings.hpp"
 #include "app/display_profile.hpp"
 #include "app/exit_dialog.hpp"
 #include "app/language.hpp"
 #include "app/myapp.hpp"
 #include "app/screens.hpp"
-#include "app/tab_bar.hpp"
 #include "app/translations.hpp"
 #include "app/utility.hpp"
 #include "data/cache_loader.hpp"
@@ -64,6 +64,12 @@ void remove_stale_temporaries(const std::filesystem::path& documents) {
   }
   for (const std::string& removed : engine::remove_stale_temporaries(documents, names))
     engine::log("removed a temporary file left by an earlier run: " + removed);
+}
+
+void use_font(engine::Runtime& rt) {
+  const AppFont font = app_font(rt.folders().resources, lang);
+  if (!engine::render::use_app_face(font.file, font.forms))
+    engine::log("font: the faces were chosen before the language; the app's face is not used");
 }
 
 void dump_state(nlohmann::json& out) {
@@ -122,11 +128,8 @@ void start(engine::Runtime& rt) {
   install_back_key(rt);
 
   apply_language(app.loc_lang, engine::preferred_language(device));
-  // No text has been measured yet: the one face the run opens is chosen for this language.
-  using engine::render::HanForms;
-  if (!engine::render::use_han_forms(lang == "zh-Hans" ? HanForms::Simplified
-                                                       : HanForms::Traditional))
-    engine::log("font: the face was chosen before the language; Chinese keeps its forms");
+  // No text has been measured yet: the run's face is the one shipped for this language.
+  use_font(rt);
 
   rt.ads().init(
       app.appID,
@@ -157,9 +160,6 @@ void start(engine::Runtime& rt) {
       std::make_unique<data::FeedClient>(rt.http(), app, rt.folders().documents, app.feedBase);
   rt.dump_extra = dump_state;
 
-  // The loading scene's first frame shows the tab bar: its icons are read here, while the
-  // font is still being found, rather than once the frame's texts are ready.
-  for (const TabEntry& tab : kTabs) rt.preload_image(tab.image);
   register_scenes(rt.scenes());
   rt.scenes().go_to("scene_play");
 }

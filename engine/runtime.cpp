@@ -14,7 +14,6 @@
 #include "engine/core/log.hpp"
 #include "engine/core/stop_signals.hpp"
 #include "engine/driver/dump.hpp"
-#include "engine/render/font.hpp"
 #include "engine/time/particles.hpp"
 
 namespace engine {
@@ -71,9 +70,6 @@ Runtime::Runtime(const Options& options)
   // process-wide hooks (the default owner, rt()) from the first.
   if (g_runtime) throw std::logic_error("only one Runtime at a time");
   g_runtime = this;
-  // Beside the window, the start-up steps and the first scene, until the first text needs it
-  // (already begun when run_app made this runtime).
-  render::start_finding_font_face();
   scene_layer_ = &stage_.add<Group>();
   overlay_layer_ = &stage_.add<Group>();
   top_layer_ = &stage_.add<Group>();
@@ -130,8 +126,6 @@ void Runtime::after_first_frame(std::function<void()> step) {
 void Runtime::run_deferred() {
   if (deferred_done_ || running_deferred_) return;
   running_deferred_ = true;
-  // What the steps build (a dialog sized by its text) is measured in the face confirmed.
-  settle_texts(stage_);
   // A step may add another: it runs in turn.
   for (size_t i = 0; i < deferred_.size(); ++i) {
     auto step = std::move(deferred_[i]);
@@ -243,14 +237,7 @@ void Runtime::update_layout() {
 }
 
 void Runtime::present() {
-  backend_->draw(stage_, display_, background_);
-  // The first frame may have been drawn in the face opened ahead of fontconfig's answer (while
-  // the answer came): it is shown once the answer names that face, or else drawn anew.
-  if (settle_texts(stage_)) {
-    update_layout();
-    backend_->draw(stage_, display_, background_);
-  }
-  backend_->show();
+  backend_->present(stage_, display_, background_);
   if (presented_) return;
   presented_ = true;
   char ms[32];
@@ -263,18 +250,12 @@ void Runtime::present() {
   run_deferred();
 }
 
-void Runtime::preload_image(std::string_view path) {
-  backend_->preload_image(path, display_);
-}
-
 bool Runtime::screenshot(const std::filesystem::path& png) {
-  settle_texts(stage_);
   update_layout();
   return backend_->screenshot(stage_, display_, background_, png);
 }
 
 nlohmann::json Runtime::dump() {
-  settle_texts(stage_);
   update_layout();
   nlohmann::json j = nlohmann::json::object();
   j["scene"] = scenes_->current_name();

@@ -97,9 +97,6 @@ class Runtime {
   void present();
   // Renders the whole screen, letterbox included, at the device's pixel size.
   bool screenshot(const std::filesystem::path& png);
-  // Reads an image that a coming frame draws now, at the display's resolution, rather than as
-  // that frame is drawn (start-up decodes the first frame's while the font is being found).
-  void preload_image(std::string_view path);
   // The driver's dump of the state; the app adds its own fields (lang, display).
   std::function<void(nlohmann::json&)> dump_extra;
   // The dump as the driver writes it.

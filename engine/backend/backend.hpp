@@ -22,17 +22,10 @@ class Backend {
   // and quit (the window closed or the system ending the app: the exit event, once). Headless:
   // nothing.
   virtual void pump_events(Runtime& rt) = 0;
-  // A frame is drawn, then shown: between the two, what it showed may still change.
-  virtual void draw(const Group& stage, const Display& display, Color background) = 0;
-  virtual void show() = 0;
-  void present(const Group& stage, const Display& display, Color background) {
-    draw(stage, display, background);
-    show();
-  }
+  // Draws a frame and shows it.
+  virtual void present(const Group& stage, const Display& display, Color background) = 0;
   virtual bool screenshot(const Group& stage, const Display& display, Color background,
                           const std::filesystem::path& png) = 0;
-  // Reads an image now, as drawing it for `display` would (Runtime::preload_image).
-  virtual void preload_image(std::string_view path, const Display& display) = 0;
 };
 
 // Both draw the images that nodes name from `resources` (empty: the working folder).

@@ -15,19 +15,14 @@ class HeadlessBackend : public Backend {
   bool headless() const override { return true; }
   void pump_events(Runtime&) override {}
 
-  void draw(const Group& stage, const Display& display, Color background) override {
+  void present(const Group& stage, const Display& display, Color background) override {
     canvas_->draw(stage, display, background);
   }
-  void show() override {}
 
   bool screenshot(const Group& stage, const Display& display, Color background,
                   const std::filesystem::path& png) override {
     canvas_->draw(stage, display, background);
     return canvas_->save_png(png);
-  }
-
-  void preload_image(std::string_view path, const Display& display) override {
-    canvas_->renderer().preload_image(path, display);
   }
 
  private:

@@ -51,8 +51,9 @@ class WindowBackend : public Backend {
     while (SDL_PollEvent(&ev)) handle(rt, ev);
   }
 
-  void draw(const Group& stage, const Display& display, Color background) override {
+  void present(const Group& stage, const Display& display, Color background) override {
     draw_frame(stage, display, background);
+    show();
   }
 
   bool screenshot(const Group& stage, const Display& display, Color background,
@@ -75,10 +76,6 @@ class WindowBackend : public Backend {
     return ok;
   }
 
-  void preload_image(std::string_view path, const Display& display) override {
-    renderer_->preload_image(path, display);
-  }
-
  private:
   void draw_frame(const Group& stage, const Display& display, Color background) {
     SDL_SetRenderTarget(sdl_, target_);
@@ -97,7 +94,7 @@ class WindowBackend : public Backend {
     return {std::round((ow - w) / 2), std::round((oh - h) / 2), w, h};
   }
 
-  void show() override {
+  void show() {
     SDL_SetRenderDrawColor(sdl_, 24, 24, 24, 255);
     SDL_RenderClear(sdl_);
     const SDL_FRect dst = device_rect();

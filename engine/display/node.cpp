@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/render/font.hpp"
-
 namespace engine {
 
 namespace {
@@ -187,21 +185,7 @@ Rect Group::local_bounds() const {
   return scaled_rect(x, y, scale, inner);
 }
 
-bool settle_texts(Node& root, bool wait) {
-  if (render::settle_font_face(wait)) return false;
-  const auto each = [&root](auto visit) {
-    visit(root);
-    if (auto* g = dynamic_cast<Group*>(&root)) walk_children(*g, visit);
-  };
-  each([](Node& n) {
-    if (auto* text = dynamic_cast<TextNode*>(&n)) text->measure();
-  });
-  each([](Node& n) { n.texts_remeasured(); });
-  return true;
-}
-
 void layout_tree(Node& root) {
-  settle_texts(root, /*wait=*/false);
   auto visit = [](Node& n) { n.layout(); };
   root.layout();
   if (auto* g = dynamic_cast<Group*>(&root)) walk_children(*g, visit);

@@ -79,10 +79,6 @@ class Node {
   // parts of the tree than the node's own subtree.
   virtual void layout() {}
   virtual void on_frame(double dt_ms) { (void)dt_ms; }
-  // Called on every node of the stage once all its texts have been measured anew, because the
-  // face they had been measured in was replaced (at most once a run, before the first frame):
-  // a node that sized or placed others by their texts' measures does it again.
-  virtual void texts_remeasured() {}
 
  private:
   friend class Group;
@@ -161,7 +157,6 @@ class TextNode : public Node {
   TextAlign align = TextAlign::Left;  // alignment of wrapped lines within the wrap width
 
  private:
-  friend bool settle_texts(Node& root, bool wait);
   void measure();
   std::string text_;
   float font_size_;
@@ -199,12 +194,6 @@ void destroy_at_end_of_turn(std::unique_ptr<Node> node);
 // on_frame() on every node. A node may remove itself or its siblings during a walk; the walk
 // goes on over the nodes that remain, and allocates nothing.
 void layout_tree(Node& root);
-// Ends the provisional use of the face opened ahead of fontconfig's answer (see
-// render::settle_font_face; without `wait`, only when the answer is in). When that replaces
-// the face, every TextNode under `root` is measured anew, then every node hears
-// texts_remeasured(), and true says so. layout_tree calls it without waiting; what shows or
-// reports the stage (a frame, a screenshot, a dump) waits.
-bool settle_texts(Node& root, bool wait = true);
 void frame_tree(Node& root, double dt_ms);
 
 // A pointer to a node that knows when the node is gone.

@@ -1,32 +1,17 @@
 #include "engine/driver/run_app.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
-#include <optional>
 
 #include "engine/backend/backend.hpp"
 #include "engine/driver/options.hpp"
 #include "engine/driver/script.hpp"
 #include "engine/files/files.hpp"
-#include "engine/render/font.hpp"
 #include "engine/runtime.hpp"
 
 namespace engine {
-namespace {
-
-// The forms an app is likely to choose for its Chinese texts: those of the script the device's
-// language is written in. It may choose others; the face opened ahead is then replaced.
-render::HanForms likely_han_forms(const DeviceInfo& device) {
-  std::optional<std::string> tag = device.preferred_language;
-  if (!tag) tag = locale_language([](const char* name) { return std::getenv(name); }).language;
-  return tag && tag->find("Hans") != std::string::npos ? render::HanForms::Simplified
-                                                       : render::HanForms::Traditional;
-}
-
-}  // namespace
 
 int run_app(int argc, char** argv, const AppIdentity& app,
             const std::vector<std::string>& app_settings,
@@ -43,8 +28,6 @@ int run_app(int argc, char** argv, const AppIdentity& app,
     std::fputs(version_text(app).c_str(), stdout);
     return 0;
   }
-  // fontconfig's start is the longest step before the first text: it begins before anything.
-  render::start_finding_font_face(likely_han_forms(options->device));
   if (!ensure_private_dir(options->documents)) {
     std::fprintf(stderr, "%s: cannot create the documents folder %s\n", options->title.c_str(),
                  options->documents.c_str());

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace engine::render {
 
@@ -30,7 +31,8 @@ struct FileStream {
   int fd = -1;
   Sint64 size = 0;
   Sint64 at = 0;
-  std::array<Block, kBlocks> blocks;
+  std::vector<char> whole;  // a file no larger than the blocks, read at once
+  std::unique_ptr<std::array<Block, kBlocks>> blocks;  // for a larger one
   uint64_t reads = 0;
 
   // Reads up to `n` bytes at `offset` straight from the file; fewer at its end or on an error.
@@ -48,8 +50,8 @@ struct FileStream {
   // The block starting at `start`, read now unless it is kept; null when it cannot be read.
   const Block* block(Sint64 start) {
     ++reads;
-    Block* oldest = &blocks[0];
-    for (Block& b : blocks) {
+    Block* oldest = &(*blocks)[0];
+    for (Block& b : *blocks) {
       if (b.start == start) {
         b.used = reads;
         return &b;
@@ -65,6 +67,12 @@ struct FileStream {
   }
 
   size_t read(char* out, size_t n) {
+    if (!blocks) {
+      if (at >= size) return 0;
+      n = std::min(n, static_cast<size_t>(size - at));
+      std::memcpy(out, whole.data() + at, n);
+      return n;
+    }
     if (n >= kBlock) return read_file(out, n, at);
     size_t got = 0;
     while (got < n) {
@@ -133,6 +141,18 @@ SDL_RWops* open_font_file(const std::string& file) {
     return nullptr;
   }
   stream->size = static_cast<Sint64>(info.st_size);
+  if (stream->size > static_cast<Sint64>(FileStream::kBlock * FileStream::kBlocks)) {
+    // Default-initialised: a block's bytes are written before they are read.
+    stream->blocks.reset(new std::array<FileStream::Block, FileStream::kBlocks>);
+  } else {
+    stream->whole.resize(static_cast<size_t>(std::max<Sint64>(stream->size, 0)));
+    if (stream->read_file(stream->whole.data(), stream->whole.size(), 0) != stream->whole.size()) {
+      SDL_SetError("%s", "font: the file could not be read whole");
+      ::close(stream->fd);
+      SDL_FreeRW(rw);
+      return nullptr;
+    }
+  }
   rw->type = SDL_RWOPS_UNKNOWN;
   rw->hidden.unknown.data1 = stream.release();
   rw->size = stream_size;

@@ -143,9 +143,8 @@ SDL_Surface* rasterise_shape(const ShapeKey& k) {
 struct Renderer::Impl {
   SDL_Renderer* sdl;
   ImageCache images;
-  std::map<int, TextMap> texts;  // by pixel size
+  std::map<std::pair<FaceId, int>, TextMap> texts;  // by face and pixel size
   size_t text_count = 0;
-  uint64_t text_face = font_generation();  // the face `texts` were drawn in
   size_t rasterised = 0;
   std::map<std::pair<int, int>, SDL_Texture*> corners;  // (radius, stroke width; 0 = fill)
   SDL_Texture* white = nullptr;
@@ -228,13 +227,13 @@ struct Renderer::Impl {
     return tex;
   }
 
-  const TextTexture* text_texture(std::string_view line, int pixel_size) {
-    TextMap& map = texts[pixel_size];
+  const TextTexture* text_texture(std::string_view line, FaceId face, int pixel_size) {
+    TextMap& map = texts[{face, pixel_size}];
     if (auto it = map.find(line); it != map.end()) {
       it->second.used = frame;
       return &it->second;
     }
-    TTF_Font* font = app_font(pixel_size);
+    TTF_Font* font = fonts().font(face, pixel_size);
     if (!font) return nullptr;
     TextTexture t;
     const std::string text(line);
@@ -415,7 +414,7 @@ struct Renderer::Impl {
     for (size_t i = 0; i < layout.lines.size(); ++i) {
       const TextLine& line = layout.lines[i];
       if (line.text.empty()) continue;
-      const TextTexture* t = text_texture(line.text, size);
+      const TextTexture* t = text_texture(line.text, layout.face, size);
       if (!t) return;  // no face
       if (!t->texture) continue;
       const float x = std::round((layout.w - line.w) * align * s);
@@ -508,10 +507,6 @@ void Renderer::set_resource_dir(std::filesystem::path dir) {
   impl_->images.set_resource_dir(std::move(dir));
 }
 
-void Renderer::preload_image(std::string_view path, const Display& display) {
-  impl_->images.get(path, display.image_suffix());
-}
-
 size_t Renderer::image_count() const {
   return impl_->images.size();
 }
@@ -525,10 +520,6 @@ size_t Renderer::text_lines_rasterised() const {
 void Renderer::draw(const Group& stage, const Display& display, Color background) {
   Impl& d = *impl_;
   ++d.frame;
-  if (d.text_face != font_generation()) {  // drawn in a face since replaced
-    d.drop_texts();
-    d.text_face = font_generation();
-  }
   d.suffix = display.image_suffix();
   d.pixels_per_unit = display.pixels_per_unit();
   d.clipping = false;

@@ -30,9 +30,6 @@ class Renderer {
 
   // Where image paths that are not absolute are found. Unset: the working directory.
   void set_resource_dir(std::filesystem::path dir);
-  // Reads an image into the cache as drawing it for `display` would, so that the frame that
-  // draws it finds it there.
-  void preload_image(std::string_view path, const Display& display);
 
   // Cache sizes, for tests and benchmarks.
   size_t image_count() const;

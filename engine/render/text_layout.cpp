@@ -10,26 +10,13 @@
 
 #include "engine/render/font.hpp"
 #include "engine/render/string_key.hpp"
+#include "engine/render/utf8.hpp"
 
 namespace engine::render {
 
 namespace {
 
 using LayoutMap = std::unordered_map<std::string, TextLayout, StringHash, std::equal_to<>>;
-
-// Decodes the UTF-8 sequence at `i` and returns its length; bad bytes count as one.
-size_t utf8_next(std::string_view s, size_t i, char32_t& cp) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-  if (i + len > s.size()) len = 1;
-  if (len == 1) {
-    cp = b;
-    return 1;
-  }
-  cp = b & (0xFF >> (len + 1));
-  for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  return len;
-}
 
 bool is_wide(char32_t cp) {
   return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
@@ -39,10 +26,10 @@ bool is_wide(char32_t cp) {
 
 class Measurer {
  public:
-  explicit Measurer(float font_size) : size_(font_size) {
+  Measurer(float font_size, FaceId face) : size_(font_size) {
     // Very large texts are measured at a lower density, within the face's size limit.
     if (font_size * scale_ > kMaxFontPixels) scale_ = kMaxFontPixels / font_size;
-    font_ = app_font(font_pixel_size(font_size, scale_));
+    font_ = fonts().font(face, font_pixel_size(font_size, scale_));
   }
   float width(std::string_view s) const {
     if (s.empty()) return 0;
@@ -140,8 +127,9 @@ void wrap_paragraph(std::string_view para, float wrap, const Measurer& m,
 }
 
 TextLayout compute(std::string_view text, float font_size, float wrap_width) {
-  Measurer m(font_size);
   TextLayout layout;
+  layout.face = fonts().face_for(text);
+  const Measurer m(font_size, layout.face);
   size_t start = 0;
   while (true) {
     const size_t nl = text.find('\n', start);
@@ -171,12 +159,6 @@ int font_pixel_size(float font_size, float pixels_per_unit) {
 const TextLayout& layout_text(std::string_view text, float font_size, float wrap_width) {
   static std::map<std::pair<float, float>, LayoutMap> cache;
   static size_t entries = 0;
-  static uint64_t generation = font_generation();
-  if (generation != font_generation()) {  // measured in a face since replaced
-    cache.clear();
-    entries = 0;
-    generation = font_generation();
-  }
   LayoutMap& bucket = cache[{font_size, wrap_width}];
   if (auto it = bucket.find(text); it != bucket.end()) return it->second;
   if (entries >= 8192) {

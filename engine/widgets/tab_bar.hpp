@@ -34,8 +34,6 @@ class TabBar : public Group {
   static constexpr Color kLabel = Color::rgb255(150, 150, 156);
   static constexpr Color kSelectedLabel = Color::white();
 
-  void texts_remeasured() override { size_labels(); }
-
  private:
   void press(size_t index);
   void size_labels();

@@ -113,8 +113,9 @@ std::string image_of(const engine::Node& group) {
 engine::Rect ink_bounds(const engine::TextNode& text) {
   const engine::Rect box = text.stage_bounds();
   namespace render = engine::render;
-  TTF_Font* font =
-      render::app_font(render::font_pixel_size(text.font_size(), render::kMeasurePixelsPerUnit));
+  TTF_Font* font = render::fonts().font(
+      render::layout_text(text.text(), text.font_size(), 0).face,
+      render::font_pixel_size(text.font_size(), render::kMeasurePixelsPerUnit));
   if (!font || text.text().empty()) return box;
   SDL_Surface* line = TTF_RenderUTF8_Blended(font, text.text().c_str(), SDL_Color{0, 0, 0, 255});
   if (!line) return box;
