@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -42,13 +43,23 @@ uint64_t initial_seed(const Options& options) {
   return (static_cast<uint64_t>(device()) << 32) ^ device();
 }
 
-// Particles move with the frame tick, wherever their emitter is on the stage.
-void advance_emitters(Node& node, double dt_ms, const Rect& screen) {
-  if (auto* emitter = dynamic_cast<EmitterNode*>(&node)) emitter->advance(dt_ms, screen);
-  if (auto* group = dynamic_cast<Group*>(&node)) {
-    for (size_t i = 0; i < group->size(); ++i) advance_emitters(group->child(i), dt_ms, screen);
+// Particles move with the frame tick, wherever their emitter is on the stage. True while any
+// is still alive.
+bool advance_emitters(Node& node, double dt_ms, const Rect& screen) {
+  bool alive = false;
+  if (auto* emitter = dynamic_cast<EmitterNode*>(&node)) {
+    emitter->advance(dt_ms, screen);
+    alive = !emitter->particles().empty();
   }
+  if (auto* group = dynamic_cast<Group*>(&node)) {
+    for (size_t i = 0; i < group->size(); ++i)
+      alive = advance_emitters(group->child(i), dt_ms, screen) || alive;
+  }
+  return alive;
 }
+
+constexpr int64_t kFrameUs = 1000000 / 60;
+constexpr int64_t kLongestSleepUs = 250'000;
 
 }  // namespace
 
@@ -81,13 +92,19 @@ Runtime::Runtime(const Options& options)
   HttpSettings http_settings;
   http_settings.ca_file = options_.ca_file;
   http_settings.held = true;  // opened after the first frame (run_deferred)
+  // A window asleep in its event wait wakes for an answer. The worker starts after the backend
+  // is made and is stopped before it goes.
+  http_settings.on_ready = [this] {
+    if (backend_) backend_->wake();
+  };
   http_ = std::make_unique<HttpClient>(http_settings);
   dialogs_ = std::make_unique<Dialogs>(*dialog_layer_, display_);
   ads_ = std::make_unique<Ads>(*top_layer_, timers_, display_, options_.ad_loads_succeed);
   share_ = std::make_unique<Share>(options_.share_popups, !options_.headless);
 
   if (!options_.headless) {
-    backend_ = make_window_backend(display_, options_.app_name, folders_.resources);
+    backend_ = make_window_backend(display_, options_.device, !options_.device_pixels_given,
+                                   options_.app_name, folders_.resources);
     if (!backend_) log("runtime: no window could be opened; running headless");
   }
   if (!backend_) backend_ = make_headless_backend(display_, folders_.resources);
@@ -138,6 +155,13 @@ void Runtime::run_deferred() {
 }
 
 void Runtime::run_turn() {
+  // Called from outside the loop (the driver after a touch, a test): what was done to the
+  // stage meanwhile is drawn.
+  changed_ = true;
+  turn();
+}
+
+void Runtime::turn() {
   if (stop_requested()) quit();
   if (!deferred_done_) {
     if (!backend_->headless() && !presented_) {
@@ -146,27 +170,40 @@ void Runtime::run_turn() {
     }
     if (quit_) return;
     run_deferred();
+    changed_ = true;  // what the steps did (a dialog) is shown
   }
-  backend_->pump_events(*this);
-  http_->deliver_completions();
+  // Whatever runs may change what is shown: each part says whether it ran.
+  if (backend_->pump_events(*this) > 0) changed_ = true;
+  if (http_->deliver_completions() > 0) changed_ = true;
   timers_.set_now(now_us_);
   tweens_.set_now(now_us_);
-  timers_.fire_due(now_us_);
+  if (timers_.fire_due(now_us_) > 0) changed_ = true;
+  if (tweens_.moving()) changed_ = true;
   tweens_.advance(now_us_);
   if (now_us_ >= next_frame_us_) {
-    double dt_ms = static_cast<double>(now_us_ - last_frame_us_) / 1000.0;
+    // In a window, frames stand still while nothing moves: the first tick after a pause moves
+    // things by one frame.
+    const bool resumed = !backend_->headless() && !moving_;
+    const double dt_ms =
+        static_cast<double>(resumed ? kFrameUs : now_us_ - last_frame_us_) / 1000.0;
     last_frame_us_ = now_us_;
     next_frame_us_ = next_frame_after(now_us_);
     ++frame_index_;
     Rect screen{-display_.ox(), -display_.oy(), display_.W() + 2 * display_.ox(),
                 display_.H() + 2 * display_.oy()};
-    frame_tree(stage_, dt_ms);
-    advance_emitters(stage_, dt_ms, screen);
+    const bool nodes_moving = frame_tree(stage_, dt_ms);
+    const bool particles = advance_emitters(stage_, dt_ms, screen);
     events_.dispatch_frame(dt_ms);
+    moving_ = nodes_moving || particles || events_.frame_listener_count() > 0;
+    if (moving_) changed_ = true;
     update_layout();
-    if (!backend_->headless()) present();
+    if (!backend_->headless() && changed_) present();
   }
   flush_removed_nodes();
+}
+
+bool Runtime::wants_frame() const {
+  return changed_ || moving_ || tweens_.moving() || events_.frame_listener_count() > 0;
 }
 
 void Runtime::advance(double ms) {
@@ -182,11 +219,11 @@ void Runtime::advance(double ms) {
     if (auto due = tweens_.next_due_us()) next = std::min(next, *due);
     if (next > target) break;
     now_us_ = std::max(now_us_, next);
-    run_turn();
+    turn();
   }
   if (quit_) return;
   now_us_ = target;
-  run_turn();
+  turn();
 }
 
 void Runtime::run_for(double ms) {
@@ -194,27 +231,29 @@ void Runtime::run_for(double ms) {
     advance(ms);
     return;
   }
-  const int64_t until = steady_us() - clock_origin_us_ + std::llround(std::max(0.0, ms) * 1000.0);
-  while (!quit_) {
-    now_us_ = steady_us() - clock_origin_us_;
-    run_turn();
-    if (now_us_ >= until) break;
-    int64_t next = std::min(next_frame_us_, until);
-    if (auto due = timers_.next_due_us()) next = std::min(next, *due);
-    if (auto due = tweens_.next_due_us()) next = std::min(next, *due);
-    int64_t wait_us = next - (steady_us() - clock_origin_us_);
-    if (wait_us <= 0) continue;
-    if (http_->in_flight() > 0) {
-      http_->wait_for_completion(std::chrono::milliseconds(std::max<int64_t>(1, wait_us / 1000)));
-    } else {
-      std::this_thread::sleep_for(std::chrono::microseconds(wait_us));
-    }
-  }
+  loop_until(steady_us() - clock_origin_us_ + std::llround(std::max(0.0, ms) * 1000.0));
 }
 
 void Runtime::run_until_quit() {
   if (backend_->headless()) return;
-  while (!quit_) run_for(1000);
+  loop_until(std::numeric_limits<int64_t>::max());
+}
+
+void Runtime::loop_until(int64_t until_us) {
+  while (!quit_) {
+    now_us_ = steady_us() - clock_origin_us_;
+    turn();
+    if (now_us_ >= until_us || quit_) break;
+    // Asleep until the next thing due: a frame only while something changes or moves. A stop
+    // signal cannot end SDL's wait, so it is looked at within kLongestSleepUs at the latest.
+    int64_t next = std::min(until_us, now_us_ + kLongestSleepUs);
+    if (wants_frame()) next = std::min(next, next_frame_us_);
+    if (auto due = timers_.next_due_us()) next = std::min(next, *due);
+    if (auto due = tweens_.next_due_us()) next = std::min(next, *due);
+    const int64_t wait_us = next - (steady_us() - clock_origin_us_);
+    if (wait_us <= 0) continue;
+    if (backend_->wait_events(*this, wait_us) > 0) changed_ = true;
+  }
 }
 
 bool Runtime::settle(double max_ms) {
@@ -227,7 +266,7 @@ bool Runtime::settle(double max_ms) {
     int64_t slice_us = std::min<int64_t>(left_us, 16000);
     http_->wait_for_completion(std::chrono::milliseconds(std::max<int64_t>(1, slice_us / 1000)));
     if (!backend_->headless()) now_us_ = steady_us() - clock_origin_us_;
-    run_turn();
+    turn();
   }
   return http_->in_flight() == 0;
 }
@@ -238,6 +277,8 @@ void Runtime::update_layout() {
 
 void Runtime::present() {
   backend_->present(stage_, display_, background_);
+  ++frames_presented_;
+  changed_ = false;
   if (presented_) return;
   presented_ = true;
   char ms[32];

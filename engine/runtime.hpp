@@ -70,8 +70,14 @@ class Runtime {
 
   // One turn of the event loop at the clock's current time: input, network completions,
   // due timers, tweens, the frame tick when one is due (every node's on_frame, every
-  // emitter's particles, the frame listeners), layout, drawing (window only), then the
-  // removed nodes are destroyed. Frame ticks fall at k × 1000/60 ms (frame_time_us).
+  // emitter's particles, the frame listeners), layout, drawing (window only, and only when
+  // something ran that may have changed what is shown), then the removed nodes are destroyed.
+  // Frame ticks fall at k × 1000/60 ms (frame_time_us): headless at every one as virtual time
+  // passes; in a window only while something changes or moves by itself (a tween, particles,
+  // a scroll's inertia, a node's on_frame, a frame listener), the loop sleeping in its event
+  // wait until the next input, answer, timer or tween otherwise.
+  // Code outside the loop that changes the stage (the driver after a touch, a test) runs a
+  // turn after it, so that a window draws the change.
   void run_turn();
   // Headless: lets `ms` of virtual time pass, running everything due in order: a turn at each
   // timer's time, each tween's start and end, and each frame tick.
@@ -86,14 +92,16 @@ class Runtime {
   // Runs turns (without moving the virtual clock) while network completions arrive, until
   // none is in flight or `max_ms` of real time has passed. True when none is left.
   bool settle(double max_ms);
-  uint64_t frame_count() const { return frame_index_; }
+  uint64_t frame_count() const { return frame_index_; }  // frame ticks dispatched
+  uint64_t frames_presented() const { return frames_presented_; }
 
   void quit() { quit_ = true; }
   bool quitting() const { return quit_; }
 
   // Draws the stage as a frame is shown (headless: into memory only). The first frame logs
   // "first frame: N ms after start", counted from when the program began running, and ends
-  // the run under --exit-after-first-frame. The window presents every frame tick.
+  // the run under --exit-after-first-frame. The window presents at a frame tick when something
+  // changed (run_turn).
   void present();
   // Renders the whole screen, letterbox included, at the device's pixel size.
   bool screenshot(const std::filesystem::path& png);
@@ -119,6 +127,10 @@ class Runtime {
 
  private:
   void run_deferred();
+  void turn();                        // run_turn, from inside the loop
+  void loop_until(int64_t until_us);  // window: the real loop, asleep while nothing is due
+  // Window: whether the loop needs the next frame tick.
+  bool wants_frame() const;
 
   std::vector<std::function<void()>> end_steps_;
   std::vector<std::function<void()>> deferred_;
@@ -149,6 +161,9 @@ class Runtime {
   int64_t clock_origin_us_ = 0;  // window: the real clock at start
   bool quit_ = false;
   bool presented_ = false;
+  uint64_t frames_presented_ = 0;
+  bool changed_ = true;  // since the last frame presented, something ran that may show
+  bool moving_ = false;  // the last frame tick found something moving by itself
 };
 
 // The one runtime of this run. Asked for while none exists, it throws std::logic_error.

@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libsimdjson-dev nlohmann-json3-dev libsqlite3-dev sqlite3
   librsvg2-bin libcpp-httplib-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick matchbox-window-manager weston
   clang-14 libclang-rt-14-dev llvm-14
 )
 

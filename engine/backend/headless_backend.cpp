@@ -13,7 +13,9 @@ class HeadlessBackend : public Backend {
       : canvas_(std::move(canvas)) {}
 
   bool headless() const override { return true; }
-  void pump_events(Runtime&) override {}
+  size_t pump_events(Runtime&) override { return 0; }
+  size_t wait_events(Runtime&, int64_t) override { return 0; }
+  void wake() override {}
 
   void present(const Group& stage, const Display& display, Color background) override {
     canvas_->draw(stage, display, background);

@@ -191,10 +191,11 @@ void layout_tree(Node& root) {
   if (auto* g = dynamic_cast<Group*>(&root)) walk_children(*g, visit);
 }
 
-void frame_tree(Node& root, double dt_ms) {
-  auto visit = [dt_ms](Node& n) { n.on_frame(dt_ms); };
-  root.on_frame(dt_ms);
+bool frame_tree(Node& root, double dt_ms) {
+  bool moving = root.on_frame(dt_ms);
+  auto visit = [dt_ms, &moving](Node& n) { moving = n.on_frame(dt_ms) || moving; };
   if (auto* g = dynamic_cast<Group*>(&root)) walk_children(*g, visit);
+  return moving;
 }
 
 }  // namespace engine

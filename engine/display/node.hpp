@@ -75,10 +75,14 @@ class Node {
 
   // Called by the runtime on every node of the stage, parents before children: layout()
   // before each draw, dump and hit test (a table builds the rows that came into view);
-  // on_frame() once per frame tick (a scroll view's inertia). Neither may touch other
-  // parts of the tree than the node's own subtree.
+  // on_frame() once per frame tick (a scroll view's inertia), true while the node still
+  // moves by itself: a window draws frames only while something does. Neither may touch
+  // other parts of the tree than the node's own subtree.
   virtual void layout() {}
-  virtual void on_frame(double dt_ms) { (void)dt_ms; }
+  virtual bool on_frame(double dt_ms) {
+    (void)dt_ms;
+    return false;
+  }
 
  private:
   friend class Group;
@@ -194,7 +198,8 @@ void destroy_at_end_of_turn(std::unique_ptr<Node> node);
 // on_frame() on every node. A node may remove itself or its siblings during a walk; the walk
 // goes on over the nodes that remain, and allocates nothing.
 void layout_tree(Node& root);
-void frame_tree(Node& root, double dt_ms);
+// True when a node's on_frame said it still moves.
+bool frame_tree(Node& root, double dt_ms);
 
 // A pointer to a node that knows when the node is gone.
 template <class T>

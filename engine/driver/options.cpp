@@ -168,7 +168,9 @@ const Flag kFlags[] = {
        g.model = value;
        return {};
      }},
-    {"pixels", "WxH", "the device's pixel size",
+    {"pixels", "WxH",
+     "the device's pixel size (default: in a window, the\nwindow's as the window system "
+     "gives it)",
      [](Gathered& g, const std::string& value) -> Refusal {
        if (!(g.pixels = parse_pixels(value))) return "WIDTHxHEIGHT, e.g. 640x960";
        return {};
@@ -325,6 +327,7 @@ std::optional<Options> parse_options(int argc, char** argv,
   if (g.preset) options.device = *device_preset(*g.preset);
   if (g.model) options.device.model = *g.model;
   if (g.pixels) std::tie(options.device.pixel_w, options.device.pixel_h) = *g.pixels;
+  options.device_pixels_given = g.preset || g.pixels;
   if (g.platform) options.device.platform = *g.platform;
   if (g.api_level) options.device.api_level = *g.api_level;
   if (g.language) options.device.preferred_language = *g.language;

@@ -19,6 +19,9 @@ struct Options {
   std::filesystem::path resources;
   std::filesystem::path documents;  // default: default_documents_dir()
   DeviceInfo device;
+  // --device or --pixels gave the device's pixel size: a window shows those pixels zoomed to
+  // fit, instead of the device taking the size of the window the window system gives.
+  bool device_pixels_given = false;
   std::optional<std::string> script;  // a file, or "-" for standard input
   std::string ca_file;
   std::optional<uint64_t> seed;

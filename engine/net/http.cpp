@@ -179,6 +179,7 @@ struct HttpClient::Impl {
       finished.push_back(std::move(done));
     }
     ready.notify_all();
+    if (settings.on_ready) settings.on_ready();
   }
 
   // Worker thread: moves queued requests into the multi handle, runs transfers, and posts

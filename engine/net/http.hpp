@@ -39,6 +39,9 @@ struct HttpSettings {
   size_t body_spare_bytes = 64;
   // Requests wait (and libcurl is not even loaded) until open() is called.
   bool held = false;
+  // Called each time a completion is queued, on the thread that queued it (mostly the
+  // worker): an event loop asleep in a wait of its own is woken by it.
+  std::function<void()> on_ready;
 };
 
 // HTTPS GET on one worker thread (libcurl multi, loaded by the worker as it starts); TLS is

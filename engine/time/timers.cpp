@@ -77,8 +77,9 @@ std::optional<int64_t> Timers::next_due_us() const {
   return impl_->queue.begin()->first.first;
 }
 
-void Timers::fire_due(int64_t now_us) {
+size_t Timers::fire_due(int64_t now_us) {
   Impl& d = *impl_;
+  size_t fired = 0;
   while (!d.queue.empty() && d.queue.begin()->first.first <= now_us) {
     auto node = d.queue.extract(d.queue.begin());
     Impl::Entry& e = node.mapped();
@@ -88,6 +89,7 @@ void Timers::fire_due(int64_t now_us) {
     bool last = e.interval_us == 0 || e.remaining == 1;
     d.firing = e.id;
     d.firing_cancelled = false;
+    ++fired;
     if (last) {
       // Moved out first: the callback may schedule or cancel freely.
       auto fn = std::move(e.fn);
@@ -103,6 +105,7 @@ void Timers::fire_due(int64_t now_us) {
     d.queue.insert(std::move(node));
   }
   now_us_ = now_us;
+  return fired;
 }
 
 size_t Timers::size() const {

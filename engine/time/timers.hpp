@@ -33,9 +33,9 @@ class Timers {
   bool pending(TimerId id) const;
 
   // Loop side: the earliest due time (µs), and firing everything due up to `now_us`,
-  // in due order (ties in creation order).
+  // in due order (ties in creation order); returns how many fired.
   std::optional<int64_t> next_due_us() const;
-  void fire_due(int64_t now_us);
+  size_t fire_due(int64_t now_us);
   void set_now(int64_t now_us) { now_us_ = now_us; }
   size_t size() const;
 
@@ -75,6 +75,8 @@ class Tweens {
   // Loop side: the next time after the last advance at which a live tween starts moving or
   // reaches its end, so that the loop runs a turn there.
   std::optional<int64_t> next_due_us() const;
+  // Loop side: whether a live tween moves at the time last given (its delay is over).
+  bool moving() const;
   size_t size() const;
 
   struct Impl;

@@ -135,6 +135,13 @@ std::optional<int64_t> Tweens::next_due_us() const {
   return next;
 }
 
+bool Tweens::moving() const {
+  return std::any_of(impl_->tweens.begin(), impl_->tweens.end(),
+                     [this](const std::unique_ptr<Impl::Tween>& t) {
+                       return !t->finished && t->alive.alive() && t->begin_us <= now_us_;
+                     });
+}
+
 size_t Tweens::size() const {
   return static_cast<size_t>(std::count_if(
       impl_->tweens.begin(), impl_->tweens.end(),

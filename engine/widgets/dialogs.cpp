@@ -106,9 +106,10 @@ class ActivityIndicator : public Group {
     }
     shade();
   }
-  void on_frame(double dt_ms) override {
+  bool on_frame(double dt_ms) override {
     phase_ = std::fmod(phase_ + dt_ms / kTurnMs * kDots, kDots);
     shade();
+    return true;  // it turns for as long as it is shown
   }
 
  private:

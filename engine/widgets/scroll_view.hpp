@@ -23,7 +23,10 @@ class ScrollView : public Group {
 
   Rect local_bounds() const override;  // the view's area, whatever the content
   void layout() override;
-  void on_frame(double dt_ms) override { advance(dt_ms); }
+  bool on_frame(double dt_ms) override {
+    advance(dt_ms);
+    return scroller_.moving();
+  }
 
  private:
   void place_content();

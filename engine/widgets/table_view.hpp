@@ -93,7 +93,10 @@ class TableView : public Group {
 
   Rect local_bounds() const override;  // the table's area, whatever its rows
   void layout() override { update(); }
-  void on_frame(double dt_ms) override { advance(dt_ms); }
+  bool on_frame(double dt_ms) override {
+    advance(dt_ms);
+    return scroller_.moving();
+  }
 
   // Rows kept beyond each edge of the view, so a slow scroll does not build a row on the
   // very frame it appears.

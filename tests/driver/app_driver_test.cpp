@@ -1,6 +1,7 @@
 // The app binary driven from outside: flags, every script command, the dump and screenshots.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -165,6 +166,30 @@ TEST(AppDriver, BadCommandLineExitsWithTwoBeforeRunningAnything) {
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_NE(run.stderr_text.find(args.back()), std::string::npos) << run.stderr_text;
     EXPECT_TRUE(run.dump(0).is_null());
+  }
+}
+
+// A window with no display to open it on is refused at once, with a word of why, rather than
+// drawn invisibly (SDL's offscreen driver) until it is killed: no display at all, or a DISPLAY
+// that nothing answers.
+TEST(AppDriver, AWindowWithNoDisplaySaysSoAndExitsNonZero) {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+  const struct {
+    const char* display;  // null: none
+    const char* says;
+  } cases[] = {{nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+               {":97", "the display cannot be reached (DISPLAY=:97)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.display ? c.display : "no display");
+    if (c.display) setenv("DISPLAY", c.display, 1);
+    auto run =
+        run_lumbora("wait 100\nquit\n", {.headless = false, .timeout = std::chrono::seconds(30)});
+    unsetenv("DISPLAY");
+    EXPECT_EQ(run.exit_code, 1) << run.stderr_text;
+    EXPECT_NE(run.stderr_text.find(std::string("no display to open a window on: ") + c.says),
+              std::string::npos)
+        << run.stderr_text;
+    EXPECT_NE(run.stderr_text.find("--headless runs without one"), std::string::npos);
   }
 }
 

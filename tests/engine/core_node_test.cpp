@@ -18,11 +18,12 @@ class Probe : public RectNode {
     name = std::move(label);
   }
   ~Probe() override { ++destroyed_; }
-  void on_frame(double) override {
+  bool on_frame(double) override {
     visits_.push_back(name);
     if (action) action();
     // Still safe to touch after removing itself: destruction waits for the end of the turn.
     visits_.back() += "!";
+    return false;
   }
   std::function<void()> action;
 

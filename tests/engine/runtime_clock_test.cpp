@@ -144,9 +144,10 @@ TEST_F(RuntimeClock, NodesGetTheirFrameHookAndParticlesMoveWithFrames) {
   struct Counter : engine::Group {
     int frames = 0;
     double dt_total = 0;
-    void on_frame(double dt) override {
+    bool on_frame(double dt) override {
       ++frames;
       dt_total += dt;
+      return false;
     }
   };
   auto& counter = rt.scene_layer().add<Counter>();

@@ -22,3 +22,14 @@ if(WINDOW_TEST_SOURCES)
   set_tests_properties(window_input PROPERTIES LABELS "window;nosanitize" TIMEOUT 120
                      RESOURCE_LOCK xvfb)
 endif()
+
+# The device takes the size the window system gives the window (a window manager that
+# maximises every window; a compositor at scale 2, where the window has twice as many pixels
+# as units) and draws at the window's own pixels.
+foreach(how maximised high-density)
+  add_test(NAME window_takes_the_screen_${how}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/screen_size.sh $<TARGET_FILE:lumbora>
+                   ${CMAKE_CURRENT_BINARY_DIR}/window-screen-${how} ${how})
+  set_tests_properties(window_takes_the_screen_${how} PROPERTIES LABELS "window;nosanitize"
+                       TIMEOUT 120 RESOURCE_LOCK xvfb)
+endforeach()

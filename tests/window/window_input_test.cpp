@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "engine/backend/backend.hpp"
 #include "engine/render/png.hpp"
 #include "engine/runtime.hpp"
+#include "engine/time/particles.hpp"
+#include "engine/widgets/tab_bar.hpp"
 
 namespace engine {
 namespace {
@@ -23,6 +26,7 @@ class WindowInput : public ::testing::Test {
     Options o;
     o.headless = false;
     o.device = *device_preset("iphone5");  // 640×1136: a 320×480 content area has oy = 44
+    o.device_pixels_given = true;
     o.documents = docs_;
     rt_ = std::make_unique<Runtime>(o);
     ASSERT_FALSE(rt_->backend().headless()) << "no window: is this running under xvfb-run?";
@@ -61,6 +65,38 @@ class WindowInput : public ::testing::Test {
     ev.button.x = p.x;
     ev.button.y = p.y;
     SDL_PushEvent(&ev);
+  }
+  // A finger as SDL reports it: for the first finger, the mouse event SDL makes of it first,
+  // then the finger's own.
+  void push_finger(Uint32 type, SDL_FingerID finger, SDL_Point p) {
+    if (finger == 0) push_mouse_of_finger(type, p);
+    SDL_Event ev{};
+    ev.type = type;
+    ev.tfinger.touchId = 1;
+    ev.tfinger.fingerId = finger;
+    ev.tfinger.x = static_cast<float>(p.x) / static_cast<float>(ww_);
+    ev.tfinger.y = static_cast<float>(p.y) / static_cast<float>(wh_);
+    ev.tfinger.windowID = SDL_GetWindowID(window_);
+    SDL_PushEvent(&ev);
+  }
+  void push_mouse_of_finger(Uint32 finger_type, SDL_Point p) {
+    SDL_Event mouse{};
+    if (finger_type == SDL_FINGERMOTION) {
+      mouse.type = SDL_MOUSEMOTION;
+      mouse.motion.which = SDL_TOUCH_MOUSEID;
+      mouse.motion.windowID = SDL_GetWindowID(window_);
+      mouse.motion.state = SDL_BUTTON_LMASK;
+      mouse.motion.x = p.x;
+      mouse.motion.y = p.y;
+    } else {
+      mouse.type = finger_type == SDL_FINGERDOWN ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      mouse.button.which = SDL_TOUCH_MOUSEID;
+      mouse.button.windowID = SDL_GetWindowID(window_);
+      mouse.button.button = SDL_BUTTON_LEFT;
+      mouse.button.x = p.x;
+      mouse.button.y = p.y;
+    }
+    SDL_PushEvent(&mouse);
   }
   void push_key(Uint32 type, SDL_Keycode key) {
     SDL_Event ev{};
@@ -120,6 +156,132 @@ TEST_F(WindowInput, MouseBecomesATouchInContentUnitsThroughZoomAndLetterbox) {
   rt_->run_turn();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_NEAR(seen[0].pos.y, -30, slack());
+}
+
+// A finger is a touch of its own, pressed once, not again through the mouse events SDL makes
+// of it; a second finger down meanwhile is not followed.
+TEST_F(WindowInput, FingerEventsPressATabOnce) {
+  int presses[2] = {0, 0};
+  std::vector<TouchPhase> phases;
+  std::vector<TabOptions> tabs = {{"Last Draw", "", "", [&] { ++presses[0]; }},
+                                  {"Result", "", "", [&] { ++presses[1]; }}};
+  auto& bar = rt_->stage().add<TabBar>(std::move(tabs), 320, 50, 32);
+  bar.y = 430;
+  auto& probe = rt_->stage().add<RectNode>(320, 100);
+  probe.anchor_x = probe.anchor_y = 0;
+  probe.on_touch = [&](const TouchEvent& ev) {
+    phases.push_back(ev.phase);
+    return true;
+  };
+
+  push_finger(SDL_FINGERDOWN, 0, window_point(240, 455));  // the second tab
+  push_finger(SDL_FINGERUP, 0, window_point(240, 455));
+  rt_->run_turn();
+  EXPECT_EQ(presses[0], 0);
+  EXPECT_EQ(presses[1], 1);
+  EXPECT_EQ(bar.selected(), 1);
+
+  push_finger(SDL_FINGERDOWN, 0, window_point(40, 20));
+  push_finger(SDL_FINGERDOWN, 1, window_point(80, 455));  // a second finger, on the first tab
+  push_finger(SDL_FINGERMOTION, 1, window_point(90, 455));
+  push_finger(SDL_FINGERMOTION, 0, window_point(60, 30));
+  push_finger(SDL_FINGERUP, 1, window_point(90, 455));
+  push_finger(SDL_FINGERUP, 0, window_point(60, 30));
+  rt_->run_turn();
+  EXPECT_EQ(presses[0], 0);
+  EXPECT_EQ(phases,
+            (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended}));
+
+  // The mouse events SDL makes of a finger touch nothing by themselves.
+  phases.clear();
+  push_mouse_of_finger(SDL_FINGERDOWN, window_point(240, 455));
+  push_mouse_of_finger(SDL_FINGERUP, window_point(240, 455));
+  push_mouse_of_finger(SDL_FINGERDOWN, window_point(40, 20));
+  push_mouse_of_finger(SDL_FINGERUP, window_point(40, 20));
+  rt_->run_turn();
+  EXPECT_EQ(presses[1], 1);
+  EXPECT_TRUE(phases.empty());
+}
+
+// Frames are presented when something changed (a timer, a tween, a touch), and not while
+// nothing does.
+TEST_F(WindowInput, AFrameIsPresentedOnlyWhenSomethingChanged) {
+  auto& box = rt_->stage().add<RectNode>(40, 40, Color::white());
+  rt_->run_for(100);
+  ASSERT_GE(rt_->frames_presented(), 1u);  // the first frame
+  uint64_t frames = rt_->frames_presented();
+  rt_->run_for(300);
+  EXPECT_EQ(rt_->frames_presented(), frames) << "frames while nothing changed";
+
+  rt_->timers().after(50, [&] { box.x = 20; });
+  rt_->run_for(200);
+  EXPECT_EQ(rt_->frames_presented(), frames + 1) << "one change, one frame";
+  frames = rt_->frames_presented();
+
+  TweenOptions move;
+  move.x = 200;
+  move.ms = 150;
+  rt_->tweens().to(box, move);
+  rt_->run_for(300);
+  EXPECT_GE(rt_->frames_presented(), frames + 2) << "a tween moves over frames";
+  EXPECT_EQ(box.x, 200);
+  frames = rt_->frames_presented();
+  rt_->run_for(200);
+  EXPECT_EQ(rt_->frames_presented(), frames) << "frames after the tween ended";
+
+  box.on_touch = [](const TouchEvent&) { return true; };
+  push_button(SDL_MOUSEBUTTONDOWN, window_point(210, 10));
+  rt_->run_for(100);
+  EXPECT_EQ(rt_->frames_presented(), frames + 1);
+  push_button(SDL_MOUSEBUTTONUP, window_point(210, 10));
+  rt_->run_for(100);
+  frames = rt_->frames_presented();
+
+  // Particles, and a node that says it moves by itself, are drawn for as long as they live.
+  ParticleType spark;
+  spark.w = spark.h = 4;
+  spark.speed = 100;
+  spark.lifetime_ms = 150;
+  spark.kill_offscreen = false;
+  auto& emitter = rt_->stage().add<EmitterNode>(spark, rt_->random());
+  emitter.emit(3);
+  rt_->run_turn();  // as the driver does after what it does to the stage
+  rt_->run_for(350);
+  EXPECT_GE(rt_->frames_presented(), frames + 2);
+  EXPECT_TRUE(emitter.particles().empty());
+  frames = rt_->frames_presented();
+  struct Spinner : RectNode {
+    int left = 5;
+    Spinner() : RectNode(10, 10) {}
+    bool on_frame(double) override {
+      if (left > 0) --left;
+      rotation += 10;
+      return left > 0;
+    }
+  };
+  auto& spinner = rt_->stage().add<Spinner>();
+  rt_->run_turn();
+  rt_->run_for(400);
+  EXPECT_EQ(spinner.left, 0);
+  EXPECT_GE(rt_->frames_presented(), frames + 4);
+  frames = rt_->frames_presented();
+  rt_->run_for(200);
+  EXPECT_EQ(rt_->frames_presented(), frames);
+}
+
+// An answer wakes a loop asleep in its event wait: the request to a closed port fails at once,
+// and its completion ends a wait that would otherwise last half a minute.
+TEST_F(WindowInput, AnAnswerWakesTheSleepingLoop) {
+  rt_->run_for(50);  // the first frame, and the network opened after it
+  bool answered = false;
+  rt_->http().get("https://127.0.0.1:9/", [&](const HttpResponse& r) {
+    answered = r.error;
+    rt_->quit();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  rt_->run_for(30'000);
+  EXPECT_TRUE(answered);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST_F(WindowInput, WheelKeysAndCloseBecomeTheirEvents) {

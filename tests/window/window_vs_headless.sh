@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs one script twice, in a real SDL window under Xvfb and headless, and checks that the
-# screenshots of the two runs match closely: the window draws the same tree with the same code.
+# screenshots of the two runs match closely: the window draws the same tree with the same code,
+# its device the size of the window (headless is given that size).
 # While the window run pauses after its first screenshot, what the X server really shows in
 # the window is captured too and compared with the headless render scaled to the window.
 #   window_vs_headless.sh APP SCRIPT OUT_DIR
@@ -41,8 +42,11 @@ fi
 if ! grep -q "^window: \"$title\", " "$out/window.log"; then
   echo "the window's title is not \"$title\":"; grep '^window: ' "$out/window.log"; exit 1
 fi
+# The window's device took the window's pixels: headless draws the same device.
+pixels=$(sed -nE 's/^window: .* showing ([0-9]+x[0-9]+) device pixels, the window.s .*/\1/p' "$out/window.log")
+[[ -n $pixels ]] || { echo "the window's device did not take the window's size:"; grep '^window: ' "$out/window.log"; exit 1; }
 rm -rf "$out/documents"
-"$app" --headless --script "$out/headless.script" "${common[@]}" 2>"$out/headless.log" || {
+"$app" --headless --pixels "$pixels" --script "$out/headless.script" "${common[@]}" 2>"$out/headless.log" || {
   echo "the headless run failed:"; cat "$out/headless.log"; exit 1; }
 
 # compare prints its metric on stderr and exits 1 when the images differ at all, 2 on error.
