@@ -287,7 +287,8 @@ struct Renderer::Impl {
              float h, SDL_Color c, SDL_RendererFlip flip = SDL_FLIP_NONE) {
     if (w <= 0 || h <= 0) return;
     if (!tex && f.axis_aligned() && flip == SDL_FLIP_NONE) {
-      SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+      // An opaque fill replaces what is under it: the same pixels as blending, without the cost.
+      SDL_SetRenderDrawBlendMode(sdl, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
       const SDL_FRect dst{std::round(f.tx) + x, std::round(f.ty) + y, w, h};
       SDL_RenderFillRectF(sdl, &dst);
