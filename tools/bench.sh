@@ -5,12 +5,14 @@
 #
 #   tools/bench.sh [GOOGLE-BENCHMARK-FLAGS...]    e.g. --benchmark_filter=TableView
 #
-# BENCH_RUNS (default 15) sets the rounds of the interleaved whole-process runs, BENCH_BUILD
+# BENCH_RUNS (default 15) sets the rounds of the interleaved whole-process runs, BENCH_IDLE_RUNS
+# (default 3) the runs of the idle window (each 5 s idle, after the 3.5 s to Last Draw), BENCH_BUILD
 # another build folder (one configured with the same options, e.g. of an older commit).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BENCH_BUILD:-build}
 runs=${BENCH_RUNS:-15}
+idle_runs=${BENCH_IDLE_RUNS:-3}
 if [[ -z ${BENCH_BUILD:-} ]]; then
   tools/deps.sh
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMBORA_BENCH=ON >/dev/null
@@ -50,16 +52,19 @@ timer=$build/bench/launch/lumbora-launch-timer
 floor=$build/bench/floor/lumbora-floor
 common=(--headless --exit-after-first-frame --device iphone5 --seed 7 --feed-base https://127.0.0.1:9)
 
-# The floor opens the very font the app picked (the app says which in its log) and a PNG of
-# the loading scene's size.
+# The floor opens the very font the app picked (the app says which in its log: the face it
+# ships) and a PNG of the loading scene's size; a second floor opens the face of the whole
+# collection that face is cut from, as the app did before it shipped its own.
 font_line=$("$app" "${common[@]}" --documents "$work/probe" 2>&1 | grep -m1 '^font: .*(.*, face [0-9]*)' || true)
-if [[ $font_line =~ \((.*),\ face\ ([0-9]+)\)$ ]]; then
+if [[ $font_line =~ \((.*),\ face\ ([0-9]+)\) ]]; then
   font=${BASH_REMATCH[1]}
   face=${BASH_REMATCH[2]}
 else
   echo "bench: the app named no font; is a face installed?" >&2
   exit 1
 fi
+collection=$(sed -n 's/^LUMBORA_NOTO_CJK_BOLD:FILEPATH=//p' "$build/CMakeCache.txt")
+collection=${collection:-/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc}
 png=$build/resources/Icon@2x.png
 
 # Last Draw: the loading scene's 3 s pass in virtual time, then one frame is drawn.
@@ -72,6 +77,7 @@ cp "$build"/bench/draws-10000/*.json "$work/warm-10000/"
 echo "== launch to first frame: $runs interleaved rounds (median ms, peak resident KiB)"
 "$timer" --runs "$runs" \
   --case floor -- "$floor" --font "$font" --face "$face" --png "$png" \
+  --case floor-collection -- "$floor" --font "$collection" --face 3 --png "$png" \
   --case fresh -- "$app" "${common[@]}" --documents @FRESH@ \
   --case warm -- "$app" "${common[@]}" --documents "$work/warm" \
   --case last-draw -- "$app" "${common[@]}" --documents "$work/warm-last" \
@@ -96,14 +102,18 @@ limit_goal() {  # WHAT VALUE LIMIT UNIT
 }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
-ratio_goal "first frame, fresh documents, against the floor" "$(field fresh first_ms)" \
-  "$(field floor first_ms)" 1.2 ms
-ratio_goal "first frame, warm documents, against the floor" "$(field warm first_ms)" \
-  "$(field floor first_ms)" 1.2 ms
+ratio_goal "first frame, fresh documents, against the floor opening the same face" \
+  "$(field fresh first_ms)" "$(field floor first_ms)" 1.1 ms
+ratio_goal "first frame, warm documents, against the floor opening the same face" \
+  "$(field warm first_ms)" "$(field floor first_ms)" 1.1 ms
+ratio_goal "first frame, fresh documents, against the floor opening the whole collection" \
+  "$(field fresh first_ms)" "$(field floor-collection first_ms)" 1.0 ms
+ratio_goal "first frame, warm documents, against the floor opening the whole collection" \
+  "$(field warm first_ms)" "$(field floor-collection first_ms)" 1.0 ms
 limit_goal "peak memory to the first frame, fresh documents (floor $(mib "$(field floor rss_kib)") MiB)" \
-  "$(mib "$(field fresh rss_kib)")" 30 MiB
-limit_goal "peak memory to the first frame, warm documents" "$(mib "$(field warm rss_kib)")" 30 MiB
-limit_goal "peak memory to Last Draw" "$(mib "$(field last-draw rss_kib)")" 30 MiB
+  "$(mib "$(field fresh rss_kib)")" 27 MiB
+limit_goal "peak memory to the first frame, warm documents" "$(mib "$(field warm rss_kib)")" 27 MiB
+limit_goal "peak memory to Last Draw" "$(mib "$(field last-draw rss_kib)")" 27 MiB
 ratio_goal "launch to Last Draw, 10,000 draws against the seed data" \
   "$(field last-draw-10000 first_ms)" "$(field last-draw first_ms)" 1.3 ms
 ratio_goal "peak memory to Last Draw, 10,000 draws against the seed data" \
@@ -126,6 +136,26 @@ if [[ -n ${DISPLAY:-} || ${#xvfb[@]} -gt 0 ]]; then
        /^case=window / { for (i = 1; i <= NF; i++) if ($i ~ /^first_ms=/) a = substr($i, 10) }
        END { if (f > 0) printf "window, warm documents: first frame %.1f ms against the floor %.1f ms = %.2fx\n", a, f, a / f }' \
     "$work/window.txt"
+fi
+
+# --- Idle on Last Draw in a window: frames presented and CPU time over 5 s ------------------
+if [[ -n ${DISPLAY:-} || ${#xvfb[@]} -gt 0 ]]; then
+  echo "== idle on Last Draw in a window, 5 s, $idle_runs runs (frames presented, CPU ms)"
+  : >"$work/idle.txt"
+  for _ in $(seq "$idle_runs"); do
+    "${xvfb[@]}" "$build/bench/idle/lumbora-idle-timer" --idle-seconds 5 --device iphone5 \
+      --seed 7 --feed-base https://127.0.0.1:9 --documents "$work/warm-window" | tee -a "$work/idle.txt"
+  done
+  idle_median() {  # KEY
+    grep -oE "$1=[0-9.]+" "$work/idle.txt" | cut -d= -f2 | sort -g |
+      awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+  }
+  limit_goal "frames presented during 5 idle seconds on Last Draw in a window (median)" \
+    "$(idle_median frames_presented)" 0 frames
+  limit_goal "CPU time over those 5 s, share of one core (median)" \
+    "$(awk -v s="$(idle_median cpu_share)" 'BEGIN { print s * 100 }')" 1 %
+else
+  echo "== idle on Last Draw in a window: no X server (xvfb-run or DISPLAY); not measured"
 fi
 
 # --- A results answer of about a megabyte, one per fresh process ----------------------------
