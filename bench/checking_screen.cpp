@@ -1,6 +1,7 @@
 // How long building the Checking screen takes (every visit builds it anew), and what one frame
 // costs with a live star burst (the frame's tick and drawing it at the device's pixel size,
-// headless) against the same frame with no stars.
+// headless: SDL's software renderer) against the same frame with no stars, each frame with
+// stars against its goal: within one frame of a 30 fps window.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "app/myapp.hpp"
+#include "bench/goals.hpp"
 #include "data/catalogue.hpp"
 #include "engine/backend/backend.hpp"
 #include "engine/core/log.hpp"
@@ -119,7 +121,12 @@ void BM_FrameWithStarBurst(benchmark::State& state) {
   rt.scenes().go_to("blank");
   rt.run_turn();
 }
-BENCHMARK(BM_FrameWithStarBurst)->Arg(0)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithStarBurst)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(7)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench::fastest);
 
 }  // namespace
 
@@ -127,7 +134,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   std::cout << "resources: " << resource_dir() << "\n";
-  benchmark::RunSpecifiedBenchmarks();
+  bench::GoalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  // A Powerball pick leaves about 1,080 stars in the air, Keno's 1,800.
+  if (const double t = reporter.time("BM_FrameWithStarBurst/1"); t >= 0)
+    bench::print_count("star-burst frame, Powerball pick, 640x1136 px (ms)", t, 33);
+  if (const double t = reporter.time("BM_FrameWithStarBurst/7"); t >= 0)
+    bench::print_count("star-burst frame, Keno pick, 640x1136 px (ms)", t, 50);
   benchmark::Shutdown();
   world().runtime.reset();
   return 0;

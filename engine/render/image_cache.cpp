@@ -71,12 +71,9 @@ SDL_Surface* read_raster(const std::filesystem::path& file) {
 
 }  // namespace
 
-ImageCache::Image ImageCache::load(std::string_view path, std::string_view suffix) {
-  Image image;
-  if (path.empty() || is_svg_name(path)) {
-    log("image: missing " + std::string(path));
-    return image;
-  }
+SDL_Surface* ImageCache::read(std::string_view path, std::string_view suffix,
+                              std::string* file_read) const {
+  if (path.empty() || is_svg_name(path)) return nullptr;
   std::filesystem::path named(path);
   const std::filesystem::path base = named.is_absolute() ? std::filesystem::path() : resource_dir_;
   // The display's own variant first, then the sharper ones, then the base file.
@@ -86,17 +83,26 @@ ImageCache::Image ImageCache::load(std::string_view path, std::string_view suffi
     const std::filesystem::path file = base / with_suffix(path, order[i]);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) continue;
-    SDL_Surface* surface = read_raster(file);
-    if (!surface) continue;
+    if (SDL_Surface* surface = read_raster(file)) {
+      if (file_read) *file_read = file.string();
+      return surface;
+    }
+  }
+  return nullptr;
+}
+
+ImageCache::Image ImageCache::load(std::string_view path, std::string_view suffix) {
+  Image image;
+  std::string file;
+  if (SDL_Surface* surface = read(path, suffix, &file)) {
     image.texture = SDL_CreateTextureFromSurface(sdl_, surface);
     SDL_FreeSurface(surface);
-    if (!image.texture) {
-      log("image: cannot make a texture of " + file.string() + ": " + SDL_GetError());
-      continue;
+    if (image.texture) {
+      SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
+      SDL_QueryTexture(image.texture, nullptr, nullptr, &image.w, &image.h);
+      return image;
     }
-    SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
-    SDL_QueryTexture(image.texture, nullptr, nullptr, &image.w, &image.h);
-    return image;
+    log("image: cannot make a texture of " + file + ": " + SDL_GetError());
   }
   log("image: missing " + std::string(path));
   return image;

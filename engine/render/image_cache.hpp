@@ -8,6 +8,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace engine::render {
 
@@ -30,6 +31,10 @@ class ImageCache {
   // `suffix` is the display's ("", "@2x" or "@4x"); a change of suffix empties the cache.
   const Image& get(std::string_view path, std::string_view suffix);
   SDL_Texture* placeholder();
+  // The pixels of the variant `get` would draw, read anew (the caller frees them); null when
+  // none can be read. `file_read` gets the file's name.
+  SDL_Surface* read(std::string_view path, std::string_view suffix,
+                    std::string* file_read = nullptr) const;
 
   void set_resource_dir(std::filesystem::path dir) {
     resource_dir_ = std::move(dir);

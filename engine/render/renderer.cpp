@@ -7,7 +7,9 @@
 #include <cmath>
 #include <compare>
 #include <map>
+#include <memory>
 #include <numbers>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "engine/render/font.hpp"
 #include "engine/render/image_cache.hpp"
 #include "engine/render/text_layout.hpp"
+#include "engine/render/turned_sprite.hpp"
 #include "engine/time/particles.hpp"
 
 namespace engine::render {
@@ -52,6 +55,10 @@ struct Frame {
     return f;
   }
 };
+
+// The largest a particle image is turned at: sharp up to twice its size in units, and a
+// bounded cost (every turn is kept) on the densest screens.
+constexpr int kTurnedPixels = 256;
 
 Uint8 to_byte(float v) {
   return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
@@ -153,6 +160,11 @@ struct Renderer::Impl {
     uint64_t used = 0;
   };
   std::map<ShapeKey, Shape> shapes;
+  // Particle images turned in advance, by path, for the suffix `turned_suffix`; null where
+  // the image cannot be read.
+  std::unordered_map<std::string, std::unique_ptr<TurnedSprite>, StringHash, std::equal_to<>>
+      turned;
+  std::string turned_suffix;
   int64_t shape_pixels = 0;
   std::string_view suffix;
   float pixels_per_unit = 1;
@@ -425,14 +437,47 @@ struct Renderer::Impl {
     }
   }
 
+  // The turns of a particle image; null when it cannot be read (it is then drawn as any
+  // image, the placeholder).
+  const TurnedSprite* turned_sprite(std::string_view path) {
+    if (turned_suffix != suffix) {
+      turned.clear();
+      turned_suffix = std::string(suffix);
+    }
+    if (auto it = turned.find(path); it != turned.end()) return it->second.get();
+    std::unique_ptr<TurnedSprite> sprite;
+    if (SDL_Surface* source = images.read(path, suffix)) {
+      sprite = std::make_unique<TurnedSprite>(sdl, source, kTurnedPixels);
+      SDL_FreeSurface(source);
+    }
+    return turned.emplace(std::string(path), std::move(sprite)).first->second.get();
+  }
+
+  // Each particle an upright copy of its image's nearest turn, scaled about its centre.
   void particles(const Frame& parent_frame, const EmitterNode& e, float alpha) {
     const ParticleType& type = e.type;
+    const TurnedSprite* sprite = turned_sprite(type.image);
+    const float s = parent_frame.scale(), frame_angle = parent_frame.angle_deg();
+    const SDL_BlendMode mode =
+        type.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     for (const Particle& p : e.particles()) {
       const float a = alpha * std::clamp(p.alpha, 0.0f, 1.0f);
       if (a <= 0 || p.scale <= 0) continue;
-      const Frame f =
-          parent_frame.then(p.x, p.y, p.rotation, p.scale).offset(-type.w / 2, -type.h / 2);
-      image(f, type.image, type.w, type.h, a, type.blend);
+      if (!sprite) {
+        const Frame f =
+            parent_frame.then(p.x, p.y, p.rotation, p.scale).offset(-type.w / 2, -type.h / 2);
+        image(f, type.image, type.w, type.h, a, type.blend);
+        continue;
+      }
+      const TurnedSprite::Turn& t = sprite->nearest(p.rotation + frame_angle);
+      if (!t.texture) continue;
+      const Point at = parent_frame.map(p.x, p.y);
+      const float box = type.w * p.scale * s;  // the image's width in device pixels
+      const SDL_FRect dst{at.x + t.x * box, at.y + t.y * box, t.w * box, t.h * box};
+      if (dst.w < 0.5f || dst.h < 0.5f) continue;
+      SDL_SetTextureBlendMode(t.texture, mode);
+      SDL_SetTextureAlphaMod(t.texture, to_byte(a));
+      SDL_RenderCopyF(sdl, t.texture, nullptr, &dst);
     }
   }
 

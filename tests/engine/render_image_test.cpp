@@ -190,5 +190,50 @@ TEST_F(RenderImage, ParticlesAreDrawnWhereTheyWereBornWithTheirTypesBlend) {
   EXPECT_NEAR(canvas.at(57, 50).r, 100, 1);
 }
 
+// A particle is drawn turned by its rotation (to the nearest of the image's prepared turns)
+// and scaled about its place.
+TEST_F(RenderImage, ParticlesTurnAndScaleAboutTheirPlace) {
+  {
+    // A 20-pixel picture, black with its top-right quarter red.
+    Canvas art(20, 20, 20, 20);
+    Group picture;
+    testing_render::add_rect(picture, 10, 0, 10, 10, Color::rgb255(255, 0, 0));
+    art.draw(picture, Color::black());
+    ASSERT_TRUE(art.save_png(dir_ / "images/quarter.png"));
+  }
+  Canvas canvas(100, 100, 100, 100);
+  canvas.renderer().set_resource_dir(dir_);
+  Group stage;
+  Random random(1);
+  ParticleType type;
+  type.image = "images/quarter.png";
+  type.w = type.h = 20;
+  type.blend = BlendMode::Normal;
+  type.rotation_random = 0;
+  type.rotation_per_s = 93;  // a quarter turn clockwise in a second, near enough
+  type.lifetime_ms = 10000;
+  auto& turning = stage.add<EmitterNode>(type, random);
+  turning.x = turning.y = 30;
+  turning.emit(1);
+  type.rotation_per_s = 0;
+  type.scale_start = 0.5f;  // 10 units about (70, 70)
+  auto& small = stage.add<EmitterNode>(type, random);
+  small.x = small.y = 70;
+  small.emit(1);
+  canvas.draw(stage, Color::rgb255(0, 0, 255));
+  // Upright at (30, 30): the red quarter at the top right.
+  EXPECT_EQ(canvas.at(35, 25).r, 255);
+  EXPECT_EQ(canvas.at(35, 35).sum(), 0);
+
+  turning.advance(1000, {0, 0, 100, 100});
+  canvas.draw(stage, Color::rgb255(0, 0, 255));
+  EXPECT_EQ(canvas.at(35, 35).r, 255) << "the red quarter turned to the bottom right";
+  EXPECT_EQ(canvas.at(35, 25).sum(), 0);
+  EXPECT_EQ(canvas.at(25, 35).sum(), 0);
+  EXPECT_EQ(canvas.at(72, 67).r, 255);
+  EXPECT_EQ(canvas.at(72, 72).sum(), 0);
+  EXPECT_EQ(canvas.at(77, 67).b, 255) << "outside the half-size copy";
+}
+
 }  // namespace
 }  // namespace engine
