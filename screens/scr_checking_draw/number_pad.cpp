@@ -47,8 +47,20 @@ void NumberPad::build(engine::Group& parent, float width, float top,
 
 void NumberPad::clear() {
   pad_.clear();
+  pad_backs_.clear();
   digits_ = {};
+  digit_backs_ = {};
   result_line_ = nullptr;
+  digit_rows_ = nullptr;
+}
+
+// A disc of the screen's colour beneath a ball's place: the stars of a burst, drawn beneath
+// the balls, do not show through an unmarked ball's faint picture and number.
+engine::Node& NumberPad::add_back(engine::Group& parent, engine::Rect cell) {
+  auto& back = parent.add<engine::RoundedRectNode>(cell.w, cell.h, cell.w / 2, style.background);
+  back.name = "ball_back";
+  engine::place_in(back, cell);
+  return back;
 }
 
 void NumberPad::build_pad(engine::Group& parent, float width, float top) {
@@ -58,8 +70,10 @@ void NumberPad::build_pad(engine::Group& parent, float width, float top) {
   const engine::Grid grid = pad_grid(width, top);
   pad_.clear();
   app.lotto_no.assign(kPadSize, {});
+  pad_backs_.clear();
   for (int n = 1; n <= kPadSize; ++n) {
     const std::string number = std::to_string(n);
+    pad_backs_.push_back(&add_back(pad, grid.cell_rect(static_cast<size_t>(n - 1))));
     auto& ball = kit::add_ball(pad, {.image = std::string(data::img::circle_yellow),
                                      .text = number,
                                      .id = number,
@@ -80,6 +94,7 @@ void NumberPad::build_pad(engine::Group& parent, float width, float top) {
 void NumberPad::build_digit_rows(engine::Group& parent, float width, float top) {
   auto& rows = parent.add<engine::Group>();
   rows.name = "digit_rows";
+  digit_rows_ = &rows;
   const engine::Grid grid = pad_grid(width, top);
   const float ball = style.pad_ball;
 
@@ -115,6 +130,8 @@ void NumberPad::build_digit_rows(engine::Group& parent, float width, float top) 
     const std::string row_name = "super66_row" + std::to_string(r + 1);
     for (int d = 0; d < kDigits; ++d) {
       const std::string digit = std::to_string(d);
+      digit_backs_[static_cast<size_t>(r)][static_cast<size_t>(d)] =
+          &add_back(rows, grid.cell_rect(static_cast<size_t>(r * kDigits + d)));
       auto& node = kit::add_ball(rows, {.image = std::string(data::img::circle_yellow),
                                         .text = digit,
                                         .id = digit,
@@ -138,6 +155,7 @@ void NumberPad::reset(const data::GameEntry& game) {
       ball.x = home.x;
       ball.y = home.y;
       ball.visible = game.digits;
+      digit_backs_[static_cast<size_t>(r)][static_cast<size_t>(d)]->visible = game.digits;
       mark_digit(r, d, false);
     }
   }
@@ -145,6 +163,7 @@ void NumberPad::reset(const data::GameEntry& game) {
 
   for (int n = 1; n <= kPadSize; ++n) {
     ball(n).visible = !game.digits && n <= game.pad_max;
+    pad_backs_[static_cast<size_t>(n - 1)]->visible = ball(n).visible;
     mark_ball(n, false);
   }
 }

@@ -33,6 +33,8 @@ class NumberPad {
   void build(engine::Group& parent, float width, float top, std::function<void(int)> on_press);
   // Forgets the nodes, when the view they belong to goes.
   void clear();
+  // The first of the nodes `build` added (what lies beneath the pad lies beneath this).
+  engine::Node& bottom() const { return *digit_rows_; }
 
   // Shows what `game` is played with, the pad up to its largest number or the digit rows and
   // the result line, with every ball unmarked and every digit back at its home place.
@@ -56,11 +58,15 @@ class NumberPad {
  private:
   void build_digit_rows(engine::Group& parent, float width, float top);
   void build_pad(engine::Group& parent, float width, float top);
+  static engine::Node& add_back(engine::Group& parent, engine::Rect cell);
 
-  std::vector<engine::Group*> pad_;  // pad_[n - 1] is ball n
+  std::vector<engine::Group*> pad_;       // pad_[n - 1] is ball n
+  std::vector<engine::Node*> pad_backs_;  // beneath pad_[n - 1]
   std::array<std::array<engine::Group*, kDigits>, kDigitRows> digits_{};
+  std::array<std::array<engine::Node*, kDigits>, kDigitRows> digit_backs_{};  // at the homes
   std::array<engine::Point, kDigitRows> result_places_{};  // the result line, row by row
   engine::Group* result_line_ = nullptr;
+  engine::Group* digit_rows_ = nullptr;
   std::function<void(int)> on_press_;
 };
 

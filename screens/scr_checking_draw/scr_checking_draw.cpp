@@ -116,7 +116,7 @@ void CheckingScene::show(engine::Phase phase) {
     return;
   }
   const auto& app = app::myapp();
-  burst_.attach(view(), runtime.random(), {app.W / 2, app.H / 2});
+  burst_.attach(view(), pad_.bottom(), runtime.random(), {app.W / 2, app.H / 2});
   choose_game(*data::game(pad_games().front()));
   shake_listener_ = runtime.events().on_shake([this] { on_shake(); }, engine::Guard(life()));
 }

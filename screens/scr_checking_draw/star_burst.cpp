@@ -1,5 +1,8 @@
 #include "screens/scr_checking_draw/star_burst.hpp"
 
+#include <algorithm>
+#include <memory>
+
 #include "data/image_names.hpp"
 
 namespace screens::checking {
@@ -26,12 +29,19 @@ engine::ParticleType star_burst_type() {
   t.follow_emitter_rotation = false;
   t.lifetime_ms = 4000;
   t.kill_offscreen = true;
-  t.blend = engine::BlendMode::Additive;
+  // Ordinary blending: added light can only whiten a light screen.
+  t.blend = engine::BlendMode::Normal;
   return t;
 }
 
-void StarBurst::attach(engine::Group& parent, engine::Random& random, engine::Point at) {
-  auto& emitter = parent.add<engine::EmitterNode>(star_burst_type(), random);
+void StarBurst::attach(engine::Group& parent, const engine::Node& below, engine::Random& random,
+                       engine::Point at) {
+  const auto& children = parent.children();
+  const auto found = std::find_if(children.begin(), children.end(),
+                                  [&below](const auto& child) { return child.get() == &below; });
+  auto& emitter = static_cast<engine::EmitterNode&>(
+      parent.insert(static_cast<size_t>(found - children.begin()),
+                    std::make_unique<engine::EmitterNode>(star_burst_type(), random)));
   emitter.name = "star_burst";
   emitter.x = at.x;
   emitter.y = at.y;

@@ -167,9 +167,9 @@ TEST(Images, RoundImagesAndLogosHaveTransparentCorners) {
       const int r = p.size.w - 1, b = p.size.h - 1;
       EXPECT_EQ(p.alpha(0, 0) | p.alpha(r, 0) | p.alpha(0, b) | p.alpha(r, b), 0) << rel;
       const auto shown = std::count_if(p.rgba.begin(), p.rgba.end(), [](uint32_t c) { return c >> 24 != 0; });
-      // The star burst's particle is a sparse sprinkle by design: thirty are drawn on top of
-      // each other.
-      const double least = path == img::colored_stars ? 0.05 : 0.15;
+      // The star burst's particle is three small stars in the middle of its box by design:
+      // its box is the size it grows from, and thirty are drawn at each ball.
+      const double least = path == img::colored_stars ? 0.02 : 0.15;
       EXPECT_GT(double(shown) / double(p.rgba.size()), least) << rel << " is almost empty";
     }
   }

@@ -263,7 +263,7 @@ TEST_F(CheckingScreenTest, StarBurstFiresThirtyStarsOfTheGivenKindAtEveryPickedB
   EXPECT_FALSE(t.follow_emitter_rotation);
   EXPECT_EQ(t.lifetime_ms, 4000);
   EXPECT_TRUE(t.kill_offscreen);
-  EXPECT_EQ(t.blend, engine::BlendMode::Additive);
+  EXPECT_EQ(t.blend, engine::BlendMode::Normal);
   EXPECT_TRUE(emitter.particles().empty());
 
   choose(3);  // Oz Lotto: seven a pass
