@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git ca-certificates openssl
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-noto-cjk fonttools
-  libcurl4-openssl-dev libsimdjson-dev nlohmann-json3-dev libsqlite3-dev sqlite3
+  libcurl4-openssl-dev libsimdjson-dev nlohmann-json3-dev libsqlite3-dev sqlite3 zlib1g-dev
   librsvg2-bin libcpp-httplib-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick matchbox-window-manager weston

@@ -17,6 +17,7 @@ fi
 out=${LUMBORA_TOUR_DIR:-$PWD/build/tour}
 mkdir -p "$out"
 echo "No display found (DISPLAY is not set): rendering a headless tour instead."
-sed "s#@OUT@#$out#g" tools/tour.script | build/lumbora --headless --script - --documents "$out/documents" "$@"
+sed "s#@OUT@#$out#g" tools/tour.script |
+  build/lumbora --headless --seed 7 --script - --documents "$out/documents" "$@"
 echo "Tour screenshots are in $out:"
 ls -1 "$out"/*.png

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/backend/backend.hpp"
@@ -42,6 +45,34 @@ TEST(HeadlessBackend, ScreenshotIsARealPngOfTheDeviceSizeWithTheLetterbox) {
   EXPECT_EQ(at(320, 568 - 99), 0xFF0000u);
   EXPECT_EQ(at(320, 568 - 101), 0x0000FFu);
   fs::remove(png);
+}
+
+// A picture with see-through pixels keeps them: the writer drops the alpha channel only when
+// every pixel is opaque.
+TEST(Png, SeeThroughPixelsReadBackAsWritten) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(s, nullptr);
+  const uint32_t written[6] = {0xFFFF0000u, 0x8000FF00u, 0x00000000u,
+                               0xFF0000FFu, 0x40102030u, 0xFFFFFFFFu};
+  for (int y = 0; y < 2; ++y)
+    std::copy(written + 3 * y, written + 3 * y + 3,
+              reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch));
+  const fs::path png =
+      fs::temp_directory_path() / ("lumbora-alpha-" + std::to_string(getpid()) + ".png");
+  ASSERT_TRUE(render::save_png(s, png));
+  SDL_FreeSurface(s);
+  const auto read = render::load_pixels(png);
+  fs::remove(png);
+  ASSERT_TRUE(read.has_value());
+  ASSERT_EQ(read->w, 3);
+  ASSERT_EQ(read->h, 2);
+  for (size_t i = 0; i < 6; ++i) {
+    if (written[i] >> 24 == 0) {
+      EXPECT_EQ(read->argb[i] >> 24, 0u) << i;  // a clear pixel's colour does not matter
+    } else {
+      EXPECT_EQ(read->argb[i], written[i]) << i;
+    }
+  }
 }
 
 TEST(HeadlessBackend, ScreenshotToAnUnwritablePlaceFailsAndSaysWhy) {
