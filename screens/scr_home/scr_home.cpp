@@ -19,18 +19,18 @@ namespace {
 
 using kit::style;
 
-// The room at a panel's left that its logo is fitted into: a one-line panel keeps its logo
-// small, beside the shared number-and-date line; a low panel a little lower than a tall one.
-engine::Size logo_room(const data::GameEntry& game) {
-  if (game.latest.one_line) return {50, 30};
+// The room at a panel's left that its logo is fitted into: beside a shared number-and-date
+// line the logo stays small; a low panel's a little lower than a tall one's.
+engine::Size logo_room(const data::GameEntry& game, bool shared_line) {
+  if (shared_line) return {50, 30};
   return {60, game.latest.height < 100 ? 36.f : 40.f};
 }
 
-constexpr float kTextGap = 6;      // between the logo's room and the draw lines
-constexpr float kLineTop = 3;      // the first draw line's top, clear of the 2-unit border
-constexpr float kBlockBottom = 3;  // from a block of balls (Keno) to the panel's bottom edge
-constexpr float kShareGap = 6;     // between the share button and the prize button
-
+constexpr float kTextGap = 6;         // between the logo's room and the draw lines
+constexpr float kLineTop = 3;         // the first draw line's top, clear of the 2-unit border
+constexpr float kBallsRoom = 2;       // the least room between the draw lines and the balls
+constexpr float kShareGap = 6;        // between the share button and the prize button
+constexpr float kBlockSpread = 1.5f;  // a block's columns at most this many balls apart
 // A panel is as wide as the content less the edges.
 float panel_width() {
   return app::myapp().W - 2 * style.edge;
@@ -78,46 +78,39 @@ engine::Grid ball_line(const data::GameEntry& game, float inset) {
           {style.ball_gap, 0}};
 }
 
-// A block of lines of balls right of the logo (Keno), on the panel's bottom, with the draw
-// lines closed up above it. Rows touch: the ball art has its own transparent rim. Two full
-// line heights (1.46 of the type size each) above the block would not fit, so the lines close
-// up by the blank band their face keeps above capitals: the number's line box starts at the
-// frame's top edge (its glyphs four units lower, clear of the border) and the date's ends
-// where the balls begin.
-engine::Grid ball_block(const data::GameEntry& game, float left, DrawLines lines) {
-  engine::Grid block = ball_line(game, left);
-  const size_t count = block.columns;  // a line holds every ball
-  block.columns = static_cast<size_t>(game.block_columns);
-  const size_t rows = (count + block.columns - 1) / block.columns;
-  block.origin = {left, game.latest.height - kBlockBottom - style.ball * static_cast<float>(rows)};
-  lines.number.y = 0;
-  lines.date.y = block.origin.y - lines.date.h;
-  return block;
+// A block of lines of balls right of the logo (Keno), on the panel's bottom, under the draw
+// lines as every panel has them. Four full-size rows would not fit under two lines in the
+// panel, so the block's balls are as large as the room below the lines allows, and its columns
+// spread into the room beside them (the panel has no prize button), up to a ball and a half
+// apart. Returns the grid and the balls' size.
+std::pair<engine::Grid, float> ball_block(const data::GameEntry& game, float left, float right,
+                                          DrawLines lines) {
+  const size_t count = static_cast<size_t>(game.main_count + game.supps_count);
+  const size_t columns = static_cast<size_t>(game.block_columns);
+  const size_t rows = (count + columns - 1) / columns;
+  const float top = lines.date.y + lines.date.h + kBallsRoom;
+  const float bottom = game.latest.height - style.panel_pad;
+  const float gaps_down = style.ball_gap * static_cast<float>(rows - 1);
+  const float ball = std::min(style.ball, (bottom - top - gaps_down) / static_cast<float>(rows));
+  const float spread =
+      std::min(kBlockSpread * ball, (right - left - ball) / static_cast<float>(columns - 1));
+  const engine::Grid block{{left, bottom - ball * static_cast<float>(rows) - gaps_down},
+                           columns,
+                           {ball, ball},
+                           {spread - ball, style.ball_gap}};
+  return {block, ball};
 }
 
-// Number and date share the top line (Powerball). Beside the logo when they fit there at
-// full size; otherwise (English is the widest) the line starts at the panel's left, level
-// with the balls, and the logo moves into the band between the line and the balls.
-void share_top_line(engine::Group& panel, const data::GameEntry& game, DrawLines lines,
-                    engine::Rect logo_box, float balls_top) {
+// Number and date share the top line (Powerball) when they fit there beside the small logo at
+// full size; true when they do. Otherwise (English is the widest) they stay two lines, as in
+// the other low panels, whose logo room, line pitch and insets they then have.
+bool share_top_line(DrawLines lines, float line_right) {
   engine::TextNode& number = lines.number;
   engine::TextNode& date = lines.date;
-  const float inset = logo_box.x;
-  const float line_right = panel_width() - style.panel_pad;
-  const float needed = number.w + style.label_gap + date.w;
-  engine::Rect box = logo_box;
-  if (number.x + needed > line_right) {
-    number.x = inset;
-    const float band_top = number.y + number.h;
-    box = {inset, band_top, logo_box.w, balls_top - band_top};
-    // Longer values than the feed has ever sent are drawn a little smaller rather than run
-    // past the frame.
-    const float line_room = line_right - inset;
-    if (needed > line_room) number.scale = date.scale = line_room / needed;
-  }
-  date.x = number.x + (number.w + style.label_gap) * number.scale;
+  if (number.x + number.w + style.label_gap + date.w > line_right) return false;
+  date.x = number.x + number.w + style.label_gap;
   date.y = number.y;
-  kit::add_logo_fitted(panel, game, box);
+  return true;
 }
 
 }  // namespace
@@ -151,19 +144,20 @@ float HomeScene::build_panel(engine::Group& content, const data::GameEntry& game
   auto& panel = add_panel(content, game, top);
 
   // Logo at the left; the draw lines right of it; the balls below (a block: right of the logo).
-  const engine::Size room = logo_room(game);
-  const engine::Rect logo_box{inset, inset, room.w, room.h};
-  const float text_left = inset + room.w + kTextGap;
-  const DrawLines lines = add_draw_lines(panel, record, text_left);
-  const engine::Grid balls =
-      game.block_columns > 0 ? ball_block(game, text_left, lines) : ball_line(game, inset);
-  if (record) kit::add_draw_balls(panel, game, *record, kit::DrawView::full, balls);
-
-  if (game.latest.one_line) {
-    share_top_line(panel, game, lines, logo_box, balls.origin.y);
-  } else {
-    kit::add_logo_fitted(panel, game, logo_box);
+  const float right = panel_width() - inset;
+  const auto text_left = [inset](engine::Size room) { return inset + room.w + kTextGap; };
+  engine::Size room = logo_room(game, game.latest.one_line);
+  const DrawLines lines = add_draw_lines(panel, record, text_left(room));
+  if (game.latest.one_line && !share_top_line(lines, right)) {
+    room = logo_room(game, false);
+    lines.number.x = lines.date.x = text_left(room);
   }
+  const engine::Rect logo_box{inset, inset, room.w, room.h};
+  const auto [balls, ball] = game.block_columns > 0
+                                 ? ball_block(game, text_left(room), right, lines)
+                                 : std::pair{ball_line(game, inset), style.ball};
+  if (record) kit::add_draw_balls(panel, game, *record, kit::DrawView::full, balls, ball);
+  kit::add_logo_fitted(panel, game, logo_box);
   add_buttons(panel, game, record, balls.origin.y);
   return top + game.latest.height;
 }

@@ -107,8 +107,14 @@ TEST_F(LastDraw, EachPanelShowsTheLatestDrawAsDelivered) {
       const auto& ball = *balls[i];
       EXPECT_EQ(image_of(ball), i < c.yellow ? "images/circle_yellow.png" : c.extra_image) << i;
       const engine::Rect b = dynamic_cast<const engine::Group&>(ball).child(0).stage_bounds();
-      EXPECT_FLOAT_EQ(b.w, 30);
-      EXPECT_FLOAT_EQ(b.h, 30);
+      // Keno's four rows are as large as the room under its two lines allows.
+      if (c.code == 7) {
+        EXPECT_GE(b.w, 26);
+        EXPECT_LT(b.w, 30);
+      } else {
+        EXPECT_FLOAT_EQ(b.w, 30);
+      }
+      EXPECT_FLOAT_EQ(b.h, b.w);
       const auto& label = dynamic_cast<const engine::TextNode&>(find_one(ball, "ball_number"));
       EXPECT_EQ(label.font_size(), 14);
       EXPECT_EQ(label.color, engine::Color::black());
@@ -166,10 +172,10 @@ TEST_F(LastDraw, NoTextTouchesAnotherTextABallOrTheBorderInAnyLanguageOrWidth) {
           EXPECT_FLOAT_EQ(t->font_size(), 14) << describe(*t);
           EXPECT_FLOAT_EQ(t->scale, 1) << describe(*t);
         }
-        // The number above the date, or left of it on Powerball's shared line; both above
-        // every ball.
+        // The number above the date, or left of it on Powerball's shared line where the two
+        // fit there (in Chinese); both above every ball.
         const engine::Rect n = number.stage_bounds(), d = date.stage_bounds();
-        if (p->id == "1") {
+        if (p->id == "1" && std::string(language) != "en") {
           EXPECT_FLOAT_EQ(n.y, d.y);
           EXPECT_LT(n.right(), d.x);
         } else {

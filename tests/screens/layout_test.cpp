@@ -289,6 +289,46 @@ TEST(LayoutCheck, FindsEachFaultAndPassesWhatBelongsTogether) {
   for (const auto& row : rows) EXPECT_EQ(kinds(row.dump), row.expected) << row.what;
 }
 
+// Draw panels keep one inset, one line pitch and room above their balls; a panel whose number
+// and date share a line has no pitch to compare.
+TEST(LayoutCheck, DrawPanelsKeepOneInsetAndLinePitchAndRoomAboveTheirBalls) {
+  // A panel at `top`, its number `inset` below the frame's top, its date `pitch` below that
+  // (0: on the same line, further right), its first ball `room` below the lines.
+  const auto panel = [](const std::string& id, double top, double inset, double pitch,
+                        double room) {
+    const double line = top + inset, date_y = line + pitch;
+    json ball = node("group", 10, date_y + 20 + room, 28, 28, {{"name", "ball"}, {"id", "no1"}},
+                     json::array({node("image", 10, date_y + 20 + room, 28, 28,
+                                       {{"image", "images/circle_yellow.png"}})}));
+    return node(
+        "group", 0, top, 320, 100, {{"name", "panel"}, {"id", id}},
+        json::array({node("roundedrect", 2, top, 316, 100, {{"name", "panel_frame"}}),
+                     node("text", 70, line, 80, 20, {{"name", "draw_number"}, {"text", "No:1"}}),
+                     node("text", pitch == 0 ? 160 : 70, date_y, 80, 20,
+                          {{"name", "draw_date"}, {"text", "Date:1"}}),
+                     ball}));
+  };
+  using V = std::vector<std::string>;
+  struct Row {
+    const char* what;
+    std::vector<json> panels;
+    V expected;
+  } rows[] = {
+      {"alike", {panel("1", 60, 3, 20.5, 2), panel("2", 170, 3, 20.5, 20)}, {}},
+      {"one line beside two", {panel("1", 60, 3, 0, 2), panel("2", 170, 3, 20.5, 2)}, {}},
+      {"a number on the frame's edge",
+       {panel("1", 60, 3, 20.5, 2), panel("7", 170, 0, 20.5, 2)},
+       {"panels differ"}},
+      {"lines closer than the others'",
+       {panel("1", 60, 3, 20.5, 2), panel("7", 170, 3, 16.5, 2)},
+       {"panels differ"}},
+      {"a ball where the date's box ends",
+       {panel("1", 60, 3, 20.5, 2), panel("7", 170, 3, 20.5, 0)},
+       {"balls against the lines"}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(kinds(screen(row.panels)), row.expected) << row.what;
+}
+
 // An image counts by what its art paints: a logo whose top band is clear may reach under the
 // banner with that band, but not with its picture.
 TEST(LayoutCheck, AnImageCountsByThePartItsArtPaints) {

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <ostream>
+#include <string>
 
 namespace testing_support {
 namespace {
@@ -271,8 +273,72 @@ std::ostream& operator<<(std::ostream& out, const LayoutProblem& problem) {
   return out << problem.kind << ": " << problem.detail;
 }
 
+namespace {
+
+// Draw panels (a group named "panel" with its "panel_frame", "draw_number" and "draw_date"):
+// the number's inset from the frame's top, the pitch of two stacked lines and the room from
+// the lines to the first ball, each panel's against the rules and the others'.
+std::vector<LayoutProblem> panel_problems(const DumpNode& dump, const LayoutRules& rules) {
+  struct Panel {
+    std::string id;
+    double inset = 0;
+    std::optional<double> pitch;  // none when number and date share a line
+  };
+  std::vector<Panel> panels;
+  std::vector<LayoutProblem> problems;
+  const auto first = [](const DumpNode& under, std::string_view name) -> const DumpNode* {
+    for (const DumpNode* n : dump_named(under, name))
+      if (n != &under) return n;
+    return nullptr;
+  };
+  for (const DumpNode* panel : dump_named(dump.at("root"), "panel")) {
+    const DumpNode* frame = first(*panel, "panel_frame");
+    const DumpNode* number = first(*panel, "draw_number");
+    const DumpNode* date = first(*panel, "draw_date");
+    if (!frame || !number || !date) continue;
+    const Box f = box_of(*frame), n = box_of(*number), d = box_of(*date);
+    Panel p{panel->value("id", std::string("?")), n.y - f.y, std::nullopt};
+    if (std::abs(d.y - n.y) > rules.tolerance) p.pitch = d.y - n.y;
+    const double lines_bottom = std::max(n.bottom(), d.bottom());
+    double balls_top = std::numeric_limits<double>::infinity();
+    for (const DumpNode* ball : dump_named(*panel, "ball"))
+      balls_top = std::min(balls_top, box_of(*ball).y);
+    char text[160];
+    if (balls_top - lines_bottom < rules.min_ball_room - kEps) {
+      std::snprintf(text, sizeof text, "panel %s: its first ball %.1f below its draw lines",
+                    p.id.c_str(), balls_top - lines_bottom);
+      problems.push_back({"balls against the lines", text});
+    }
+    panels.push_back(p);
+  }
+  const auto differ = [&](const char* what, auto value) {
+    const Panel* base = nullptr;
+    for (const Panel& p : panels) {
+      const std::optional<double> v = value(p);
+      if (!v) continue;
+      if (!base) {
+        base = &p;
+        continue;
+      }
+      const double b = *value(*base);
+      if (std::abs(*v - b) <= rules.tolerance) continue;
+      char text[160];
+      std::snprintf(text, sizeof text, "panel %s: %s %.2f, panel %s: %.2f", p.id.c_str(), what, *v,
+                    base->id.c_str(), b);
+      problems.push_back({"panels differ", text});
+    }
+  };
+  differ("draw number's inset", [](const Panel& p) { return std::optional<double>(p.inset); });
+  differ("line pitch", [](const Panel& p) { return p.pitch; });
+  return problems;
+}
+
+}  // namespace
+
 std::vector<LayoutProblem> layout_problems(const DumpNode& dump, const LayoutRules& rules) {
-  return Checker(dump, rules).run();
+  std::vector<LayoutProblem> problems = Checker(dump, rules).run();
+  for (LayoutProblem& p : panel_problems(dump, rules)) problems.push_back(std::move(p));
+  return problems;
 }
 
 }  // namespace testing_support

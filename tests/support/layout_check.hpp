@@ -32,6 +32,10 @@
 //   the bar's whole area (a screen's background). An image counts by the part of its box
 //   that its art paints, when `image_ink` can tell: a logo whose picture leaves its box's top
 //   band clear may reach under the banner with that clear band.
+// - Draw panels (groups named "panel" holding "panel_frame", "draw_number", "draw_date" and
+//   balls): every panel's draw number lies as far below its frame's top edge as the others',
+//   its two lines, where they are two, are as far apart as the others', and its first ball
+//   lies at least `min_ball_room` below its draw lines.
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -48,9 +52,10 @@ struct InkFraction {
 };
 
 struct LayoutRules {
-  float min_text_gap = 3;  // content units between two texts of one line
-  float ink_inset = 0.2f;  // of a line box's height, at its top and at its bottom
-  float tolerance = 0.5f;  // how far a text may run past its surface (rounding, bearings)
+  float min_text_gap = 3;   // content units between two texts of one line
+  float ink_inset = 0.2f;   // of a line box's height, at its top and at its bottom
+  float tolerance = 0.5f;   // how far a text may run past its surface (rounding, bearings)
+  float min_ball_room = 1;  // from a panel's draw lines down to its first ball
   std::vector<std::string> ball_images = {"images/circle_yellow.png", "images/yellow_circle.png",
                                           "images/blue_circle.png", "images/red.png"};
   // The painted part of an image by its path; nothing known counts the whole box.
@@ -59,7 +64,8 @@ struct LayoutRules {
 
 struct LayoutProblem {
   std::string kind;    // "texts overlap", "texts touch", "text on a ball", "text past its
-                       // surface", "under the banner", "under the tab bar"
+                       // surface", "under the banner", "under the tab bar", "panels differ",
+                       // "balls against the lines"
   std::string detail;  // the nodes, their names, texts and boxes
 };
 std::ostream& operator<<(std::ostream& out, const LayoutProblem& problem);
