@@ -16,6 +16,11 @@ constexpr const char* kInsert =
     "insert into draw (draw_date, no1, no2, no3, no4, no5, no6, draw_type, no7, no8, no9, no10) "
     "values (:draw_date, :no1, :no2, :no3, :no4, :no5, :no6, :draw_type, :no7, :no8, :no9, "
     ":no10);";
+// The same with the row's key given; an unbound key is NULL, which takes a new one.
+constexpr const char* kRestore =
+    "insert into draw (draw_no, draw_date, no1, no2, no3, no4, no5, no6, draw_type, no7, no8, "
+    "no9, no10) values (:draw_no, :draw_date, :no1, :no2, :no3, :no4, :no5, :no6, :draw_type, "
+    ":no7, :no8, :no9, :no10);";
 constexpr const char* kSelect = "select * from draw;";
 constexpr int kBusyMs = 3000;  // another connection writing: wait this long for it
 constexpr const char* kDelete = "delete from draw where draw_no = :draw_no;";
@@ -75,6 +80,27 @@ bool Database::save_favourite(int draw_type, std::span<const int> numbers) {
     return false;
   }
   return true;
+}
+
+std::optional<int64_t> Database::restore_favourite(const FavouriteRecord& set) {
+  for (const bool same_key : {true, false}) {
+    Statement s;
+    if (!prepare(db_, kRestore, s, "restore")) return std::nullopt;
+    bool bound = bind_int(s.stmt, ":draw_type", set.draw_type);
+    if (same_key) bound = bound && bind_int(s.stmt, ":draw_no", set.draw_no);
+    for (size_t i = 0; i < set.no.size(); ++i) {
+      if (set.no[i]) bound = bound && bind_int(s.stmt, ":no" + std::to_string(i + 1), *set.no[i]);
+    }
+    if (!bound) return std::nullopt;
+    const int rc = sqlite3_step(s.stmt);
+    if (rc == SQLITE_DONE) return same_key ? set.draw_no : sqlite3_last_insert_rowid(db_);
+    // Its key taken meanwhile (by a set saved since, in another run): under a new one.
+    if (!same_key || sqlite3_extended_errcode(db_) != SQLITE_CONSTRAINT_PRIMARYKEY) {
+      log_failure(db_, "restore");
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
 }
 
 std::vector<FavouriteRecord> Database::list_favourites() {

@@ -37,6 +37,10 @@ class Database {
   [[nodiscard]] bool save_favourite(int draw_type, std::span<const int> numbers);
   // Every row, in draw_no order; empty when there are none (or the table cannot be read).
   std::vector<FavouriteRecord> list_favourites();
+  // Puts a set back as it was read (an undone delete): under its own draw_no, or under a new
+  // one when another row has taken it since. The draw_no it now has; nothing when nothing was
+  // written.
+  [[nodiscard]] std::optional<int64_t> restore_favourite(const FavouriteRecord& set);
   // Removes the row with that draw_no (none: nothing changes). False when the statement failed.
   [[nodiscard]] bool delete_favourite(int64_t draw_no);
 

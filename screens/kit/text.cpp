@@ -3,8 +3,15 @@
 #include <algorithm>
 
 #include "app/translations.hpp"
+#include "engine/display/layout.hpp"
+#include "screens/kit/style.hpp"
 
 namespace screens::kit {
+namespace {
+
+constexpr float kEmptyNoteMargin = 24;  // from the list's sides to an empty list's note
+
+}  // namespace
 
 engine::TextNode& add_text(engine::Group& parent, std::string text, float size, engine::Color color,
                            std::string name, float left, float top) {
@@ -54,6 +61,14 @@ std::string without_spaces(std::string_view text) {
   std::string out(text);
   out.erase(std::remove(out.begin(), out.end(), ' '), out.end());
   return out;
+}
+
+engine::TextNode& add_empty_note(engine::Group& parent, std::string_view key, engine::Rect list) {
+  auto& note = add_text(parent, app::tr(key), style.text, style.black, "empty_message");
+  note.align = engine::TextAlign::Center;
+  note.set_wrap_width(std::max(0.f, list.w - 2 * kEmptyNoteMargin));
+  engine::place_in(note, {list.x, list.y, list.w, list.h / 2});
+  return note;
 }
 
 }  // namespace screens::kit

@@ -13,6 +13,10 @@ namespace screens::kit {
 engine::TextNode& add_text(engine::Group& parent, std::string text, float size, engine::Color color,
                            std::string name = {}, float left = 0, float top = 0);
 
+// What an empty list says (the translation of `key`), named "empty_message", centred and
+// wrapped in the upper half of the list's area `list`.
+engine::TextNode& add_empty_note(engine::Group& parent, std::string_view key, engine::Rect list);
+
 // The latest draw of a results store (its first record), or null when the store is empty.
 const data::DrawRecord* latest(const data::DrawList& store);
 // Record `index` of a store, or null past its end: a store may have been replaced by a

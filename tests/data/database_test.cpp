@@ -111,6 +111,36 @@ TEST(Favourites, SaveListDelete) {
   EXPECT_GT(db->list_favourites().back().draw_no, rows.back().draw_no);
 }
 
+// An undone delete puts the set back under its own key, so that it keeps its place; when a
+// set saved since (by another run) has taken that key, under a new one.
+TEST(Favourites, ARestoredSetKeepsItsKeyUnlessItWasTaken) {
+  TempDir dir;
+  auto db = Database::open(make_db(dir));
+  ASSERT_TRUE(db);
+  for (int n : {1, 2, 3}) ASSERT_TRUE(db->save_favourite(1, std::vector<int>{n, 10 + n}));
+  const auto sets = db->list_favourites();
+  ASSERT_EQ(sets.size(), 3u);
+
+  ASSERT_TRUE(db->delete_favourite(sets[1].draw_no));
+  EXPECT_EQ(db->restore_favourite(sets[1]), sets[1].draw_no);
+  auto now = db->list_favourites();
+  ASSERT_EQ(now.size(), 3u);
+  EXPECT_EQ(now[1].draw_no, sets[1].draw_no);
+  EXPECT_EQ(now[1].no, sets[1].no);
+  EXPECT_EQ(now[1].draw_type, 1);
+
+  ASSERT_TRUE(db->delete_favourite(sets[2].draw_no));
+  ASSERT_TRUE(db->save_favourite(4, std::vector<int>{7}));  // takes the freed, largest key
+  ASSERT_EQ(db->list_favourites().back().draw_no, sets[2].draw_no);
+  const auto key = db->restore_favourite(sets[2]);
+  ASSERT_TRUE(key);
+  EXPECT_GT(*key, sets[2].draw_no);
+  now = db->list_favourites();
+  ASSERT_EQ(now.size(), 4u);
+  EXPECT_EQ(now.back().no, sets[2].no);
+  EXPECT_EQ(now[2].draw_type, 4);
+}
+
 TEST(Favourites, SurviveReopening) {
   TempDir dir;
   auto file = make_db(dir);

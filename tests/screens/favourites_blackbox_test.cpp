@@ -291,14 +291,78 @@ double right(const json& node) {
   return node["x"].get<double>() + node["w"].get<double>();
 }
 
-TEST(FavouritesScreen, AnEmptyStoreShowsTheBannerAndAnEmptyList) {
-  const fs::path docs = documents_with({});
-  auto result = run(std::string(kToFavourites) + "dump fav.json\nquit\n", docs);
-  const json& dump = result.dump(0);
-  EXPECT_EQ(dump["scene"], "scr_favourite");
-  EXPECT_EQ(only(dump_scene_layer(dump), "banner_gold")["image"], "button/banner_gold.png");
-  EXPECT_EQ(only(dump_scene_layer(dump), "title")["text"], "My Favourite");
-  EXPECT_TRUE(fav_rows(dump).empty());
+// What an empty list says, when it is shown; nothing when it is not.
+std::optional<std::string> empty_note(const json& dump) {
+  for (const json* note : dump_named(dump_scene_layer(dump), "empty_message"))
+    if ((*note)["visible"].get<bool>()) return (*note)["text"].get<std::string>();
+  return std::nullopt;
+}
+
+TEST(FavouritesScreen, AnEmptyStoreShowsTheBannerAndSaysThereIsNoSetInTheLanguage) {
+  const struct {
+    const char* language;
+    const char* note;
+  } languages[] = {{"en-AU", "No favourite sets yet. Save one on the Checking tab."},
+                   {"zh-Hant-TW", "尚未保存心水組合，可在「核對」保存。"},
+                   {"zh-Hans-CN", "尚未保存心水组合，可在「核对」保存。"}};
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language.language);
+    const fs::path docs = documents_with({});
+    auto result = run(std::string(kToFavourites) + "dump fav.json\nquit\n", docs,
+                      {"--language", language.language});
+    const json& dump = result.dump(0);
+    EXPECT_EQ(dump["scene"], "scr_favourite");
+    EXPECT_EQ(only(dump_scene_layer(dump), "banner_gold")["image"], "button/banner_gold.png");
+    EXPECT_TRUE(fav_rows(dump).empty());
+    EXPECT_EQ(empty_note(dump), language.note);
+    fs::remove_all(docs);
+  }
+  // A list that has sets says nothing of the kind, until its last set is deleted.
+  const fs::path docs = documents_with({{1, {1, 2, 3, 4, 5, 6}}});
+  auto result = run(std::string(kToFavourites) +
+                        "dump a.json\ntap name=btn_fav_delete#1\nwait 50\ndump b.json\nquit\n",
+                    docs);
+  EXPECT_EQ(empty_note(result.dump(0)), std::nullopt);
+  EXPECT_EQ(empty_note(result.dump(1)), "No favourite sets yet. Save one on the Checking tab.");
+  fs::remove_all(docs);
+}
+
+// A deleted set can be put back from the undo bar for a few seconds: in its place by its key,
+// whatever was deleted in between, and in the store.
+TEST(FavouritesScreen, ADeletedSetComesBackFromTheUndoBarForAFewSeconds) {
+  const std::vector<Fav> favs = {
+      {1, {1, 2, 3, 4, 5, 6}}, {2, {7, 8, 9, 10, 11, 12}}, {4, {20, 21, 22, 23, 24, 25}}};
+  using S = std::vector<std::string>;
+  const S a = {"1", "2", "3", "4", "5", "6"}, b = {"7", "8", "9", "10", "11", "12"},
+          c = {"20", "21", "22", "23", "24", "25"};
+  const auto bar_shown = [](const json& dump) {
+    return only(dump_scene_layer(dump), "undo_bar")["visible"].get<bool>();
+  };
+  const fs::path docs = documents_with(favs);
+  auto result = run(std::string(kToFavourites) +
+                        "dump before.json\n"
+                        "tap name=btn_fav_delete#2\nwait 50\ndump deleted.json\n"
+                        "tap name=btn_undo\nwait 50\ndump undone.json\n"
+                        // Two deletes: only the later can be undone, and it comes back in
+                        // its own place though the row above it went meanwhile.
+                        "tap name=btn_fav_delete#2\nwait 50\ntap name=btn_fav_delete#1\nwait 50\n"
+                        "tap name=btn_undo\nwait 50\ndump second.json\n"
+                        // Left alone, the bar goes, and the delete stays.
+                        "tap name=btn_fav_delete#1\nwait 5100\ndump late.json\n" +
+                        kRevisit + "dump revisit.json\nquit\n",
+                    docs, {"--language", "zh-Hant-TW"});
+  EXPECT_FALSE(bar_shown(result.dump(0)));
+  EXPECT_EQ(fav_numbers(result.dump(1)), (std::vector<S>{a, c}));
+  EXPECT_TRUE(bar_shown(result.dump(1)));
+  EXPECT_EQ(only(dump_scene_layer(result.dump(1)), "undo_message")["text"], "已刪除心水組合");
+  EXPECT_EQ(only(dump_scene_layer(result.dump(1)), "undo_label")["text"], "復原");
+  EXPECT_EQ(fav_numbers(result.dump(2)), (std::vector<S>{a, b, c}));
+  EXPECT_FALSE(bar_shown(result.dump(2)));
+  EXPECT_EQ(fav_numbers(result.dump(3)), (std::vector<S>{a, c}));  // b stays deleted
+  EXPECT_FALSE(bar_shown(result.dump(4)));
+  EXPECT_EQ(fav_numbers(result.dump(4)), (std::vector<S>{c}));
+  EXPECT_EQ(fav_numbers(result.dump(5)), (std::vector<S>{c}));
+  EXPECT_EQ(stored_sets(docs), (std::vector<std::vector<int>>{{4, 20, 21, 22, 23, 24, 25}}));
   fs::remove_all(docs);
 }
 
@@ -359,11 +423,12 @@ TEST(FavouritesScreen, ShowsEverySetInSavingOrderInEachLanguage) {
       EXPECT_EQ(rows[k].numbers, numbers[k]);
       for (size_t i = 0; i < rows[k].fields.size(); ++i)
         EXPECT_EQ(rows[k].fields[i], "no" + std::to_string(i + 1));
-      // Check above delete at the right, clear of the balls.
+      // Check, then delete at the right, side by side on the row's middle line, apart from
+      // each other and clear of the balls: each plainly its row's.
       const json& check = only(*rows[k].node, "btn_fav_check");
       const json& del = only(*rows[k].node, "btn_fav_delete");
-      EXPECT_EQ(check["x"], del["x"]);
-      EXPECT_LE(bottom(check), del["y"].get<double>());
+      EXPECT_EQ(check["y"], del["y"]);
+      EXPECT_LE(right(check) + 8, del["x"].get<double>());
       EXPECT_LE(right(del), 320);
       for (const json* ball : dump_named(*rows[k].node, "ball"))
         EXPECT_LT(right(*ball), check["x"].get<double>());
@@ -483,8 +548,8 @@ TEST(CheckListOverFavourites, FadesInIsModalAndClosesToTheSameRows) {
   for (int k = 0; k < 12; ++k) favs.push_back({1, {1 + k, 8 + k, 15 + k, 22 + k, 29 + k, 34}});
   const fs::path docs = documents_with(favs);
   // Row 1's delete button: the list starts under the gold banner at 90, the button is the
-  // lower of the two icons at the right.
-  const std::string first_delete = "302,135";
+  // right one of the two icons on the row's middle line.
+  const std::string first_delete = "302,120";
   const std::string script = std::string(kToFavourites) +
                              "dump f0.json\n"
                              "tap name=btn_fav_check#1\nwait 50\ndump l0.json\nwait 150\n"
