@@ -81,6 +81,8 @@ void CheckList::create(const engine::SceneParams& params) {
   table.set_mask(std::string(height == kTallList ? data::img::mask_430 : data::img::mask_370));
   engine::place_top_left(table, (app.W - kListWidth) / 2, top);
   table_ = &table;
+  if (draws_->empty())
+    kit::add_empty_note(root, "No draws", {(app.W - kListWidth) / 2, top, kListWidth, height});
 }
 
 void CheckList::show(engine::Phase phase) {

@@ -90,7 +90,9 @@ void DrawHistoryScene::create(const engine::SceneParams&) {
     list.name = std::string(kit::results_list_name(game));
     list.id = std::to_string(game.draw_type);
     engine::place_top_left(list, 0, list_top);
-    lists_.push_back({game.draw_type, &list});
+    engine::Node* empty = nullptr;
+    if (count == 0) empty = &kit::add_empty_note(view(), "No draws", {0, list_top, app.W, list_h});
+    lists_.push_back({game.draw_type, &list, empty});
   }
   select(data::games().front());
 }
@@ -108,7 +110,10 @@ void DrawHistoryScene::select(const data::GameEntry& game) {
 void DrawHistoryScene::show_list(const data::GameEntry& game) {
   lottery_text_->set_text(std::string(game.schedule_line));
   engine::place_in(*lottery_text_, banner_);
-  for (const List& list : lists_) list.view->visible = list.draw_type == game.draw_type;
+  for (const List& list : lists_) {
+    list.view->visible = list.draw_type == game.draw_type;
+    if (list.empty) list.empty->visible = list.view->visible;
+  }
 }
 
 void DrawHistoryScene::build_row(engine::TableRow& row, const data::GameEntry& game,

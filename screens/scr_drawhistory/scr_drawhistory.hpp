@@ -56,6 +56,7 @@ class DrawHistoryScene : public engine::Scene {
   struct List {
     int draw_type;
     engine::TableView* view;
+    engine::Node* empty = nullptr;  // what an empty list says over it
   };
   std::vector<List> lists_;
   kit::GameSelector* selector_ = nullptr;

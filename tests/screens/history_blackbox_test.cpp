@@ -2,6 +2,7 @@
 // driver, offline on the seeds or on cache files the test writes, and against the local
 // results server.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -694,6 +696,45 @@ TEST(ResultTab, ARefreshAnsweringAShorterListLeavesTheRowsPastItsEndEmpty) {
   for (const auto& line : run.dump(3)["log"])
     logged = logged || line.get<std::string>() == "ozlotto_data_info:3";
   EXPECT_TRUE(logged);
+}
+
+// A game whose store holds no draw (its cache and its seed both unreadable) says so in its
+// Result and Analysis lists and in its check list, in the current language; the other games'
+// lists say nothing of the kind.
+TEST(HistoryTabs, AListWithNoDrawsSaysSoInTheLanguage) {
+  const fs::path resources =
+      fs::temp_directory_path() / ("lumbora-no-keno-" + std::to_string(::getpid()));
+  fs::remove_all(resources);
+  fs::copy(testing_support::resource_dir(), resources, fs::copy_options::recursive);
+  std::ofstream(resources / "keno_data_info.json") << "[]";
+  const auto shown_notes = [](const json& layer) {
+    std::vector<std::string> out;
+    for (const json* n : testing_support::dump_named(layer, "empty_message"))
+      if ((*n)["visible"].get<bool>()) out.push_back((*n)["text"].get<std::string>());
+    return out;
+  };
+  for (const auto& [language, note] :
+       {std::pair{"en-AU", "No draws to show."}, std::pair{"zh-Hant-TW", "沒有開獎結果。"},
+        std::pair{"zh-Hans-CN", "没有开奖结果。"}}) {
+    SCOPED_TRACE(language);
+    testing_support::AppRunOptions options;
+    options.add_resources = false;
+    options.args = {"--resources", resources.string(), "--language", language, "--seed", "1"};
+    auto run = testing_support::run_lumbora(
+        "wait 3100\ntap name=tab#2\nwait 100\ndump powerball.json\ntap name=btn_keno\n"
+        "wait 100\ndump keno.json\ntap name=tab#4\nwait 100\ntap name=btn_keno\nwait 100\n"
+        "dump analysis.json\ntap name=tab#3\nwait 100\ntap name=btn_keno\nwait 100\n"
+        "tap name=btn_lucky\nwait 1000\ntap name=btn_check\nwait 300\ndump list.json\nquit\n",
+        options);
+    ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+    using V = std::vector<std::string>;
+    EXPECT_EQ(shown_notes(testing_support::dump_scene_layer(run.dump(0))), V{});
+    EXPECT_EQ(shown_notes(testing_support::dump_scene_layer(run.dump(1))), V{note});
+    EXPECT_EQ(shown_notes(testing_support::dump_scene_layer(run.dump(2))), V{note});
+    ASSERT_EQ(run.dump(3)["overlay"], "check_keno_draw");
+    EXPECT_EQ(shown_notes(testing_support::dump_overlay_layer(run.dump(3))), V{note});
+  }
+  fs::remove_all(resources);
 }
 
 }  // namespace
