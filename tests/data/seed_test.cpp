@@ -10,6 +10,7 @@
 #include "data/catalogue.hpp"
 #include "data/records.hpp"
 #include "tests/data/temp_dir.hpp"
+#include "tests/support/paths.hpp"
 
 namespace {
 
@@ -197,8 +198,9 @@ TEST(Seeds, HotNumbersAreCountedFromTheDraws) {
 namespace {
 
 std::string seedgen_command(const std::filesystem::path& out, const std::string& extra = "") {
-  return "'" + (testing_support::binary_dir() / "tools" / "seedgen" / "lumbora-seedgen").string() +
-         "' '" + out.string() + "'" + extra;
+  return testing_support::shell_command(testing_support::binary_dir() / "tools" / "seedgen" /
+                                        "lumbora-seedgen") +
+         " '" + out.string() + "'" + extra;
 }
 
 TEST(Seeds, TheCommittedFilesAreWhatTheGeneratorWrites) {

@@ -119,8 +119,8 @@ RunningApp start_lumbora(std::string_view script, const AppRunOptions& options) 
   const fs::path script_file = run.folder / "script.txt";
   std::ofstream(script_file) << place_outputs(script, run.folder, app.dump_files_, run.screenshots);
 
-  std::vector<std::string> args = {
-      (options.binary.empty() ? app_binary() : options.binary).string()};
+  std::vector<std::string> args =
+      program_command(options.binary.empty() ? app_binary() : options.binary);
   if (options.headless) args.push_back("--headless");
   if (options.add_resources) args.insert(args.end(), {"--resources", resource_dir().string()});
   args.insert(args.end(), {"--documents", run.documents.string(), "--script",

@@ -106,14 +106,10 @@ ResultsServer::ResultsServer(Options options) : impl_(std::make_unique<Impl>()) 
   const char* leaf = options.certificate == Certificate::trusted      ? "server"
                      : options.certificate == Certificate::other_host ? "otherhost"
                                                                       : "untrusted";
-  std::vector<std::string> args{(binary_dir() / "lumbora-results-server").string(),
-                                "--cert",
-                                (certs / (std::string(leaf) + ".pem")).string(),
-                                "--key",
-                                (certs / (std::string(leaf) + ".key")).string(),
-                                "--port",
-                                "0",
-                                "--exit-with-stdin"};
+  std::vector<std::string> args = program_command(binary_dir() / "lumbora-results-server");
+  args.insert(args.end(), {"--cert", (certs / (std::string(leaf) + ".pem")).string(), "--key",
+                           (certs / (std::string(leaf) + ".key")).string(), "--port", "0",
+                           "--exit-with-stdin"});
   if (!options.data.empty()) {
     args.push_back("--data");
     args.push_back(options.data.string());

@@ -5,7 +5,8 @@ set(LUMBORA_XVFB xvfb-run -a -s "-screen 0 1280x1024x24")
 
 # The same script in a window and headless gives screenshots that match closely.
 add_test(NAME window_matches_headless
-         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/window_vs_headless.sh $<TARGET_FILE:lumbora>
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/window_vs_headless.sh
+                 "${LUMBORA_TEST_EMULATOR} $<TARGET_FILE:lumbora>"
                  ${CMAKE_CURRENT_SOURCE_DIR}/window/compare.script
                  ${CMAKE_CURRENT_BINARY_DIR}/window-compare)
 set_tests_properties(window_matches_headless PROPERTIES LABELS "window;nosanitize" TIMEOUT 120
@@ -18,7 +19,8 @@ if(WINDOW_TEST_SOURCES)
   lumbora_warnings(window_tests)
   target_link_libraries(window_tests PRIVATE lumbora_engine SDL2::SDL2 lumbora_test_support
                                              GTest::gtest_main)
-  add_test(NAME window_input COMMAND ${LUMBORA_XVFB} $<TARGET_FILE:window_tests>)
+  add_test(NAME window_input COMMAND ${LUMBORA_XVFB} ${CMAKE_CROSSCOMPILING_EMULATOR}
+                                     $<TARGET_FILE:window_tests>)
   set_tests_properties(window_input PROPERTIES LABELS "window;nosanitize" TIMEOUT 120
                      RESOURCE_LOCK xvfb)
 endif()

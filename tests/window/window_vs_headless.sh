@@ -5,8 +5,11 @@
 # While the window run pauses after its first screenshot, what the X server really shows in
 # the window is captured too and compared with the headless render scaled to the window.
 #   window_vs_headless.sh APP SCRIPT OUT_DIR
+# APP is the app's command: its binary, after an emulator's words in a build for another
+# processor, separated by spaces.
 set -euo pipefail
 app=$1 script=$2 out=$3
+read -r -a app_command <<<"$app"
 max_rmse=0.01       # screenshots: normalised root-mean-square error over the whole image
 max_share=0.002     # screenshots: share of pixels that differ by more than 10 %
 max_rmse_shown=0.03 # the window's own pixels, against a resampled headless render
@@ -25,8 +28,8 @@ title=Lumbora
 # Within the X session: run the app, and once its first screenshot is written grab the
 # window by its title.
 capture='
-  app=$1 out=$2 title=$3; shift 3
-  "$app" --script "$out/window.script" "$@" 2>"$out/window.log" &
+  read -r -a app <<<"$1"; out=$2 title=$3; shift 3
+  "${app[@]}" --script "$out/window.script" "$@" 2>"$out/window.log" &
   pid=$!
   for _ in $(seq 300); do [[ -s "$out/window/first.png" ]] && break; sleep 0.1; done
   sleep 0.3
@@ -46,7 +49,7 @@ fi
 pixels=$(sed -nE 's/^window: .* showing ([0-9]+x[0-9]+) device pixels, the window.s .*/\1/p' "$out/window.log")
 [[ -n $pixels ]] || { echo "the window's device did not take the window's size:"; grep '^window: ' "$out/window.log"; exit 1; }
 rm -rf "$out/documents"
-"$app" --headless --pixels "$pixels" --script "$out/headless.script" "${common[@]}" 2>"$out/headless.log" || {
+"${app_command[@]}" --headless --pixels "$pixels" --script "$out/headless.script" "${common[@]}" 2>"$out/headless.log" || {
   echo "the headless run failed:"; cat "$out/headless.log"; exit 1; }
 
 # compare prints its metric on stderr and exits 1 when the images differ at all, 2 on error.
