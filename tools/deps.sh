@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build and the tests need are installed.
 # As root it installs what is missing with apt-get; otherwise it prints the exact command and fails.
+#   tools/deps.sh                  the packages of the build and the tests
+#   tools/deps.sh PACKAGE...       those and the named ones (tools/cross-test.sh's cross tools)
+#   tools/deps.sh --libraries      prints the development packages of the libraries the code
+#                                  builds against, one a line (a cross build's sysroot)
 set -euo pipefail
+
+# The libraries the code builds against (their -dev packages), for the host's processor here
+# and for another one in a cross build's sysroot.
+libraries=(
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev
+  libcurl4-openssl-dev libsimdjson-dev nlohmann-json3-dev libsqlite3-dev
+  libcpp-httplib-dev libssl-dev libgtest-dev libgmock-dev zlib1g-dev
+)
+if [[ "${1:-}" == --libraries ]]; then
+  printf '%s\n' "${libraries[@]}"
+  exit 0
+fi
 
 packages=(
   build-essential cmake pkg-config git ca-certificates openssl
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-noto-cjk fonttools
-  libcurl4-openssl-dev libsimdjson-dev nlohmann-json3-dev libsqlite3-dev sqlite3 zlib1g-dev
-  librsvg2-bin libcpp-httplib-dev libssl-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  "${libraries[@]}" fonts-noto-cjk fonttools sqlite3
+  librsvg2-bin googletest libbenchmark-dev
   xvfb xauth imagemagick matchbox-window-manager weston
   clang-14 libclang-rt-14-dev llvm-14
+  "$@"
 )
 
 missing=()
