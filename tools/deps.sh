@@ -25,6 +25,8 @@ packages=(
   librsvg2-bin googletest libbenchmark-dev
   xvfb xauth imagemagick matchbox-window-manager weston
   clang-14 libclang-rt-14-dev llvm-14
+  # The validators of the desktop entry and the AppStream file; dpkg-parsechangelog.
+  desktop-file-utils appstream dpkg-dev
   "$@"
 )
 

@@ -1,12 +1,14 @@
 // `cmake --install` into a fresh prefix: the app, its resources, its desktop entry and its
-// icons land where a Linux desktop looks for them (the XDG layout), and the installed app runs
-// from there with its own resources, wherever the installed tree is moved.
+// icons land where a Linux desktop looks for them (the XDG layout), they pass the validators,
+// and the installed app runs from there with its own resources, wherever the installed tree is
+// moved.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/app_runner.hpp"
+#include "tests/support/command.hpp"
 #include "tests/support/paths.hpp"
 
 namespace {
@@ -159,6 +162,43 @@ TEST_F(Install, TheDesktopEntryNamesTheAppItsProgramAndAnIconOfEverySize) {
   EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">" + kId + ".desktop</launchable>"),
             std::string::npos)
       << metainfo;
+}
+
+// What desktops and software centres read passes the validators Debian ships: the desktop
+// entry (desktop-file-utils) and the AppStream file, pedantic checks included, with the icon
+// and desktop entry it names (appstream's validate-tree).
+TEST_F(Install, TheDesktopEntryAndTheAppStreamFilePassTheirValidators) {
+  using testing_support::run_command;
+  using testing_support::shell_quote;
+  const fs::path share = prefix() / "share";
+  const std::string entry = shell_quote((share / "applications" / (kId + ".desktop")).string());
+  const std::string metainfo = shell_quote((share / "metainfo" / (kId + ".metainfo.xml")).string());
+  bool ran = false;
+  if (testing_support::have_program("desktop-file-validate")) {
+    ran = true;
+    const auto checked = run_command("desktop-file-validate " + entry);
+    EXPECT_EQ(checked.exit_code, 0) << checked.output;
+    EXPECT_EQ(checked.output, "") << "desktop-file-validate has something to say";
+  } else {
+    std::cout << "desktop-file-validate is not installed (tools/deps.sh installs it)\n";
+  }
+  if (testing_support::have_program("appstreamcli")) {
+    ran = true;
+    for (const std::string& command :
+         {"appstreamcli validate --no-net --pedantic --explain " + metainfo,
+          "appstreamcli validate-tree --no-net --pedantic --explain " +
+              shell_quote(prefix().string())}) {
+      const auto checked = run_command(command);
+      EXPECT_EQ(checked.exit_code, 0) << command << "\n" << checked.output;
+      // A pass still lists what it found: errors, warnings, infos and pedantic remarks alike.
+      for (const char* level : {"E: ", "W: ", "I: ", "P: "})
+        EXPECT_EQ(checked.output.find(level), std::string::npos) << command << "\n"
+                                                                 << checked.output;
+    }
+  } else {
+    std::cout << "appstreamcli is not installed (tools/deps.sh installs it)\n";
+  }
+  if (!ran) GTEST_SKIP() << "neither validator is installed (tools/deps.sh installs both)";
 }
 
 // Moved elsewhere, the installed tree still finds its resources: from the binary's own place.
