@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -27,6 +28,17 @@ int run_app(int argc, char** argv, const AppIdentity& app,
   if (options->show_version) {
     std::fputs(version_text(app).c_str(), stdout);
     return 0;
+  }
+  // Without its resource folder the app has no images and nothing to seed from (an install
+  // that stopped halfway, say): it says so rather than start blank. (A folder given by
+  // --resources is checked with the flags.)
+  if (std::error_code ec; !std::filesystem::is_directory(options->resources, ec)) {
+    std::fprintf(stderr,
+                 "%s: cannot find the app's resources (images and seed data): none beside the "
+                 "program (%s), nor where an install puts them; --resources DIR names their "
+                 "folder\n",
+                 options->title.c_str(), options->resources.c_str());
+    return 1;
   }
   if (!ensure_private_dir(options->documents)) {
     std::fprintf(stderr, "%s: cannot create the documents folder %s\n", options->title.c_str(),

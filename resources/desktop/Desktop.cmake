@@ -33,3 +33,6 @@ endforeach()
 install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${LUMBORA_PACKAGE_ID}.svg)
 add_custom_target(lumbora_desktop ALL DEPENDS ${icons})
+# Made with the app's resources, so that whatever builds the app (tools/start.sh) leaves all
+# that `cmake --install` installs.
+add_dependencies(lumbora_resources lumbora_desktop)

@@ -1,7 +1,7 @@
 // `cmake --install` into a fresh prefix: the app, its resources, its desktop entry and its
 // icons land where a Linux desktop looks for them (the XDG layout), they pass the validators,
 // and the installed app runs from there with its own resources, wherever the installed tree is
-// moved.
+// moved, and refuses to run without them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -199,6 +199,18 @@ TEST_F(Install, TheDesktopEntryAndTheAppStreamFilePassTheirValidators) {
     std::cout << "appstreamcli is not installed (tools/deps.sh installs it)\n";
   }
   if (!ran) GTEST_SKIP() << "neither validator is installed (tools/deps.sh installs both)";
+}
+
+// An install that lost its resources (or never got them) says so and fails, rather than
+// starting with no images and nothing to seed from.
+TEST_F(Install, AnInstalledAppWithoutItsResourcesSaysSoAndFails) {
+  fs::remove_all(prefix() / "share" / "lumbora");
+  auto run = run_lumbora("wait 3100\ndump d.json\nquit\n",
+                         {.binary = prefix() / "bin" / "lumbora", .add_resources = false});
+  EXPECT_EQ(run.exit_code, 1) << run.stderr_text;
+  EXPECT_NE(run.stderr_text.find("cannot find the app's resources"), std::string::npos)
+      << run.stderr_text;
+  EXPECT_TRUE(run.dump(0).is_null()) << "it ran the script";
 }
 
 // Moved elsewhere, the installed tree still finds its resources: from the binary's own place.
