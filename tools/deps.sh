@@ -25,8 +25,9 @@ packages=(
   librsvg2-bin googletest libbenchmark-dev
   xvfb xauth imagemagick matchbox-window-manager weston
   clang-14 libclang-rt-14-dev llvm-14
-  # The validators of the desktop entry and the AppStream file; dpkg-parsechangelog.
-  desktop-file-utils appstream dpkg-dev
+  # Packaging and its checks: dpkg-dev (dpkg-parsechangelog, and dpkg-shlibdeps with file for
+  # CPack's .deb) and the validators of the package, its desktop entry and its AppStream file.
+  dpkg-dev file lintian desktop-file-utils appstream
   "$@"
 )
 

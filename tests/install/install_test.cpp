@@ -110,10 +110,12 @@ TEST_F(Install, TheAppGoesToBinAndItsResourcesToShareAndNothingElseIsInstalled) 
 
   // Only the places a desktop and the app look in.
   for (const auto& f : files_under(prefix())) {
-    const bool expected = f == "bin/lumbora" || f.starts_with("share/lumbora/") ||
-                          f == "share/applications/" + kId + ".desktop" ||
-                          f == "share/metainfo/" + kId + ".metainfo.xml" ||
-                          f.starts_with("share/icons/hicolor/");
+    const bool expected =
+        f == "bin/lumbora" || f.starts_with("share/lumbora/") ||
+        f == "share/applications/" + kId + ".desktop" ||
+        f == "share/metainfo/" + kId + ".metainfo.xml" || f.starts_with("share/icons/hicolor/") ||
+        f == "share/doc/lumbora/copyright" || f == "share/doc/lumbora/changelog.gz" ||
+        f == "share/man/man1/lumbora.1.gz";
     EXPECT_TRUE(expected) << "installed where no convention puts it: " << f;
   }
 }
@@ -217,17 +219,8 @@ TEST_F(Install, AnInstalledAppWithoutItsResourcesSaysSoAndFails) {
 TEST_F(Install, TheInstalledAppRunsHeadlessWithItsOwnResources) {
   const fs::path moved = *root_ / "moved";
   fs::rename(prefix(), moved);
-  const char* script = "wait 3100\ndump d.json\nquit\n";
-  auto installed = run_lumbora(
-      script,
-      {.args = {"--seed", "3"}, .binary = moved / "bin" / "lumbora", .add_resources = false});
+  testing_support::expect_runs_as_the_build(moved / "bin" / "lumbora");
   fs::rename(moved, prefix());
-  auto built = run_lumbora(script, {.args = {"--seed", "3"}});
-  ASSERT_EQ(installed.exit_code, 0) << installed.stderr_text;
-  ASSERT_EQ(built.exit_code, 0) << built.stderr_text;
-  EXPECT_EQ(installed.dump(0)["scene"], "scr_home");
-  EXPECT_EQ(installed.dump(0)["root"], built.dump(0)["root"])
-      << "the installed app did not show what the build shows";
 }
 
 }  // namespace

@@ -250,6 +250,18 @@ AppRun run_lumbora(std::string_view script, const AppRunOptions& options) {
   return start_lumbora(script, options).finish();
 }
 
+void expect_runs_as_the_build(const fs::path& binary) {
+  const char* script = "wait 3100\ndump d.json\nquit\n";
+  auto installed =
+      run_lumbora(script, {.args = {"--seed", "3"}, .binary = binary, .add_resources = false});
+  auto built = run_lumbora(script, {.args = {"--seed", "3"}});
+  ASSERT_EQ(installed.exit_code, 0) << installed.stderr_text;
+  ASSERT_EQ(built.exit_code, 0) << built.stderr_text;
+  EXPECT_EQ(installed.dump(0)["scene"], "scr_home");
+  EXPECT_EQ(installed.dump(0)["root"], built.dump(0)["root"])
+      << binary << " did not show what the build shows";
+}
+
 PngInfo read_png_info(const fs::path& file) {
   std::string bytes = read_all(file);
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

@@ -118,6 +118,11 @@ class RunningApp {
 
 RunningApp start_lumbora(std::string_view script, const AppRunOptions& options = {});
 
+// Runs an installed copy of the app (`binary`, which finds its resources from its own place)
+// and the build's app through the same short script to Last Draw, and expects the installed one
+// to show what the build shows.
+void expect_runs_as_the_build(const std::filesystem::path& binary);
+
 // A fresh private temporary folder (for documents shared by several runs, say). The caller
 // removes it.
 std::filesystem::path make_temp_dir(std::string_view prefix = "lumbora-test");
