@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in a normal build (build/), once with
 # AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer (build-sanitize/), then each
-# fuzz target for a short time (build-fuzz/, clang's libFuzzer). The crash-safety test, which
-# kills the app at random moments, runs in both test builds.
+# fuzz target for a short time (build-fuzz/, clang's libFuzzer), then once more built for arm64
+# and run under emulation (build-arm64/). The crash-safety test, which kills the app at random
+# moments, runs in every test build.
 #   tools/test.sh           what CI runs: a few dozen kills per build, 20 s per fuzz target
 #   tools/test.sh --long    also 900 kills per build, and 10 minutes per fuzz target
 set -euo pipefail
@@ -35,3 +36,7 @@ if $long; then LUMBORA_CRASH_RUNS=900 build-sanitize/tests/app_tests --gtest_fil
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 tools/fuzz.sh "$fuzz_seconds"
+
+# The arm64 build (a sysroot of Debian's arm64 packages, Debian's cross compilers) and every
+# test again under qemu's user-mode emulation, its package's included (build-arm64/).
+tools/cross-test.sh arm64
