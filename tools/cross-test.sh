@@ -12,23 +12,20 @@
 # registration is needed.
 #
 #   tools/cross-test.sh arm64                    build build-arm64/ and run every test
-#   tools/cross-test.sh arm64 --starts-the-app   only the tests that start the app
 #   tools/cross-test.sh arm64 -- CTEST_ARGS...   extra arguments for ctest (-R NAME, say)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage() { echo "usage: tools/cross-test.sh arm64 [--starts-the-app] [-- CTEST_ARGS...]" >&2; exit 2; }
+usage() { echo "usage: tools/cross-test.sh arm64 [-- CTEST_ARGS...]" >&2; exit 2; }
 [[ "${1:-}" == arm64 ]] || usage
 shift
 arch=arm64 triplet=aarch64-linux-gnu
 ctest_args=()
-while [[ $# -gt 0 ]]; do
-  case "$1" in
-    --starts-the-app) ctest_args+=(-L starts-app); shift ;;
-    --) shift; ctest_args+=("$@"); break ;;
-    *) usage ;;
-  esac
-done
+if [[ $# -gt 0 ]]; then
+  [[ "$1" == -- ]] || usage
+  shift
+  ctest_args=("$@")
+fi
 
 tools/deps.sh "crossbuild-essential-$arch" qemu-user-static
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
