@@ -37,7 +37,10 @@ build=$top/build-$arch
 # The sysroot: the libraries' development packages, with the C library's and the C++
 # library's, and everything they depend on, for the one processor.
 packages=($(tools/deps.sh --libraries) libc6-dev libstdc++-12-dev)
-wanted="${packages[*]} $(. /etc/os-release && echo "$VERSION_CODENAME")"
+# It is made again when the list, the release, its place (its package database names it) or
+# this script changes.
+release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+wanted="${packages[*]} $release $sysroot $(sha256sum tools/cross-test.sh | cut -c1-16)"
 if [[ ! -f "$sysroot_dir/made-of" || "$(cat "$sysroot_dir/made-of")" != "$wanted" ]]; then
   echo "Making the $arch sysroot in $sysroot_dir"
   rm -rf "$sysroot_dir"
