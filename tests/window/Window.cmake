@@ -30,7 +30,8 @@ endif()
 # as units) and draws at the window's own pixels.
 foreach(how maximised high-density)
   add_test(NAME window_takes_the_screen_${how}
-           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/screen_size.sh $<TARGET_FILE:lumbora>
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/screen_size.sh
+                   "${LUMBORA_TEST_EMULATOR} $<TARGET_FILE:lumbora>"
                    ${CMAKE_CURRENT_BINARY_DIR}/window-screen-${how} ${how})
   set_tests_properties(window_takes_the_screen_${how} PROPERTIES LABELS "window;nosanitize"
                        TIMEOUT 120 RESOURCE_LOCK xvfb)

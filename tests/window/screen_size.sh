@@ -2,6 +2,7 @@
 # The device takes the size the window system gives the app's window before its first frame,
 # as on a phone, and draws at the window's own pixels; W, H, ox and oy follow from it.
 #   screen_size.sh APP OUT_DIR maximised|high-density
+# APP is the app's command (in a cross build, the emulator and the app).
 #
 # maximised:    a 720x1440 X screen whose window manager (matchbox, as on a phone) gives every
 #               window the whole screen, whatever size the app asked for.
@@ -13,6 +14,7 @@
 # Either way the device is 720x1440 pixels, the 320x570 profile with oy = 35.
 set -euo pipefail
 app=$1 out=$2 how=$3
+read -r -a app_command <<<"$app"
 rm -rf "$out"
 mkdir -p "$out"
 cat >"$out/script" <<EOF
@@ -36,7 +38,7 @@ case $how in
       kill $wm
       exit $rc
     '
-    xvfb-run -a -s "-screen 0 720x1440x24" bash -c "$inside" _ "$out" "$app" "${run[@]}" || {
+    xvfb-run -a -s "-screen 0 720x1440x24" bash -c "$inside" _ "$out" "${app_command[@]}" "${run[@]}" || {
       echo "the app failed:"; cat "$out/app.log"; exit 1; }
     want_window='720x1440 (720x1440 pixels)'
     ;;
@@ -60,7 +62,7 @@ case $how in
       kill $compositor
       exit $rc
     '
-    xvfb-run -a -s "-screen 0 720x1440x24" bash -c "$inside" _ "$out" "$app" "${run[@]}" || {
+    xvfb-run -a -s "-screen 0 720x1440x24" bash -c "$inside" _ "$out" "${app_command[@]}" "${run[@]}" || {
       echo "the app failed:"; cat "$out/app.log"; cat "$out/weston.log"; exit 1; }
     want_window='360x720 (720x1440 pixels)'
     ;;
