@@ -89,6 +89,14 @@ if [[ ! -f "$sysroot_dir/made-of" || "$(cat "$sysroot_dir/made-of")" != "$wanted
       *) rm -rf "$entry" ;;
     esac
   done
+  # A library's development link may name its target by an absolute path (libz.so ->
+  # /lib/.../libz.so.1.2.13): pointed there, outside the sysroot, it dangles, and the linker
+  # would quietly take the static archive beside it instead. Each is made relative, so that it
+  # names the sysroot's own file.
+  while IFS= read -r -d '' link; do
+    target=$(readlink "$link")
+    ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$sysroot$target")" "$link"
+  done < <(find "$sysroot" -type l -lname '/*' -print0)
   mkdir "$sysroot/usr/bin"  # empty: SDL2's CMake files check that it is there
   for entry in "$sysroot"/usr/share/*; do
     case "${entry##*/}" in
