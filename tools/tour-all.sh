@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Renders the headless tour (tools/tour.script: every screen and overlay) on every device
-# preset in every language, into build/tour/<device>/<language>/NN-name.png, with the
-# driver's dump of each view beside its picture (NN-name.json) and the app's log (log.txt).
+# preset and on two tall phone screens in every language, into
+# build/tour/<device>/<language>/NN-name.png, with the driver's dump of each view beside its
+# picture (NN-name.json) and the app's log (log.txt).
 # Each run starts from empty documents and stays offline (a closed local port as the feed),
 # so it shows the shipped seed data and the same lucky picks every time.
 #   tools/tour-all.sh [--sheets] [DEVICE...]
-# DEVICE defaults to all five presets. --sheets also puts each run's pictures, eight at a
+# A DEVICE is a preset (iphone4, iphone5, ipad, android-phone, android-tablet) or a screen's
+# size in pixels, WxH (a phone of no known model, as --pixels gives). It defaults to the five
+# presets, a 2:1 phone (720x1440) and a 20:9 one (1080x2400). --sheets also puts each run's pictures, eight at a
 # time and 320 pixels wide, on contact sheets for review:
 # build/tour/<device>/<language>-sheet-N.png (needs ImageMagick).
 set -euo pipefail
@@ -20,7 +23,7 @@ for arg in "$@"; do
     *) devices+=("$arg") ;;
   esac
 done
-[[ ${#devices[@]} -gt 0 ]] || devices=(iphone4 iphone5 ipad android-phone android-tablet)
+[[ ${#devices[@]} -gt 0 ]] || devices=(iphone4 iphone5 ipad android-phone android-tablet 720x1440 1080x2400)
 languages=(en-AU zh-Hant-TW zh-Hans-CN)
 out=${LUMBORA_TOUR_DIR:-$PWD/build/tour}
 jobs=${LUMBORA_TOUR_JOBS:-6}
@@ -37,12 +40,13 @@ fi
 
 render() {
   local device=$1 language=$2
-  local dir="$out/$device/$language" documents
+  local dir="$out/$device/$language" documents device_flag=--device
+  [[ $device =~ ^[0-9]+x[0-9]+$ ]] && device_flag=--pixels
   rm -rf "$dir"
   mkdir -p "$dir"
   documents=$(mktemp -d)
   if sed "s#@OUT@#$dir#g" tools/tour.script |
-     build/lumbora --headless --device "$device" --language "$language" --seed 7 \
+     build/lumbora --headless "$device_flag" "$device" --language "$language" --seed 7 \
        --feed-base https://127.0.0.1:9 --documents "$documents" --script - >"$dir/log.txt" 2>&1; then
     echo "tour-all: $device $language: $(ls "$dir"/*.png | wc -l) pictures in $dir"
   else

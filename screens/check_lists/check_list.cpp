@@ -1,6 +1,5 @@
 #include "screens/check_lists/check_list.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "app/myapp.hpp"
@@ -13,6 +12,7 @@
 #include "screens/check_lists/lights.hpp"
 #include "screens/kit/ball.hpp"
 #include "screens/kit/draw_row.hpp"
+#include "screens/kit/screen_room.hpp"
 #include "screens/kit/style.hpp"
 #include "screens/kit/text.hpp"
 
@@ -22,14 +22,13 @@ namespace {
 using kit::style;
 
 constexpr float kListWidth = 320;
-constexpr float kShortList = 370, kTallList = 430;
 constexpr int kTallScreenPixels = 960;
 
 }  // namespace
 
-float list_height(const engine::DeviceInfo& device) {
+std::string_view list_mask(const engine::DeviceInfo& device) {
   const bool tall = device.model.starts_with("iP") && device.pixel_h > kTallScreenPixels;
-  return tall ? kTallList : kShortList;
+  return tall ? data::img::mask_430 : data::img::mask_370;
 }
 
 void CheckList::create(const engine::SceneParams& params) {
@@ -46,15 +45,16 @@ void CheckList::create(const engine::SceneParams& params) {
     }
   }
 
-  // The rows have no background of their own: a backdrop keeps the screen underneath from
-  // showing between them.
-  auto& backdrop = root.add<engine::RectNode>(app.W, app.H, style.background);
+  // The rows have no background of their own: a backdrop over the whole screen keeps the
+  // screen underneath from showing between them.
+  const kit::ScreenRoom room = kit::screen_room();
+  auto& backdrop = root.add<engine::RectNode>(room.screen.w, room.screen.h, style.background);
   backdrop.name = "list_backdrop";
-  backdrop.anchor_x = backdrop.anchor_y = 0;
+  engine::place_top_left(backdrop, room.screen.x, room.screen.y);
 
   // The strip under the advertising banner, the back button at its left. Its image carries
   // the English caption whatever the language.
-  const engine::Rect strip{0, style.banner_height, app.W, style.strip_height};
+  const engine::Rect strip{0, room.top, app.W, style.strip_height};
   auto& header = root.add<engine::ImageNode>(std::string(data::img::panel), strip.w, strip.h);
   header.name = "list_header";
   engine::place_top_left(header, strip.x, strip.y);
@@ -65,20 +65,16 @@ void CheckList::create(const engine::SceneParams& params) {
   engine::place_in(back_button, {style.panel_pad, strip.y, style.back_w, strip.h},
                    engine::Align::Start);
 
-  const float height = list_height(engine::rt().device());
+  // Every row is as high: the table keeps no height per row, however many draws there are.
   const float top = strip.bottom();
-  // Where the table runs under the tab bar, the rows keep that much room below the last, so
-  // the oldest draw can still be scrolled into sight. Every row is as high: the table keeps
-  // no height per row, however many draws there are.
-  const float tab_bar_top = app.H + app.oy - style.tab_bar_height;
+  const float height = room.bottom - top;
   engine::TableSource source{.row_count = [this] { return rows_; },
                              .row_height = {},
                              .build_row = [this](engine::TableRow& row) { build_row(row); },
-                             .uniform_row_height = family_.row_height,
-                             .room_below = std::max(0.f, top + height - tab_bar_top)};
+                             .uniform_row_height = family_.row_height};
   auto& table = root.add<engine::TableView>(kListWidth, height, std::move(source));
   table.name = "tb_drawlist";
-  table.set_mask(std::string(height == kTallList ? data::img::mask_430 : data::img::mask_370));
+  table.set_mask(std::string(list_mask(engine::rt().device())));
   engine::place_top_left(table, (app.W - kListWidth) / 2, top);
   table_ = &table;
   if (draws_->empty())

@@ -40,9 +40,11 @@ inline constexpr ListFamily kKenoLists{.list = "check_keno_draw",
                                        .unlit = 0.3f,
                                        .pictures_light = false};
 
-// The table's size: 320 wide; 430 tall on an "iP" model whose screen is more than 960 pixels
-// tall, else 370.
-float list_height(const engine::DeviceInfo& device);
+// The mask the table is clipped by: the 320 x 430 one on an "iP" model whose screen is more
+// than 960 pixels tall, else the 320 x 370 one. Either is stretched to the table, which runs
+// from under its header strip down to the tab bar on every screen (a list stopping short of
+// the bar would leave a blank band and cut its last row through its text).
+std::string_view list_mask(const engine::DeviceInfo& device);
 
 // A check list: a modal overlay listing every past draw of one game, newest first, with the
 // balls of the marked numbers lit. It reads the grids it was made for and the game's draws

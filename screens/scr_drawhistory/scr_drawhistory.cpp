@@ -12,6 +12,7 @@
 #include "screens/kit/draw_balls.hpp"
 #include "screens/kit/game_selector.hpp"
 #include "screens/kit/list_names.hpp"
+#include "screens/kit/screen_room.hpp"
 #include "screens/kit/style.hpp"
 #include "screens/kit/text.hpp"
 
@@ -66,7 +67,8 @@ void DrawHistoryScene::create(const engine::SceneParams&) {
   for (const data::GameEntry& game : data::games()) codes.push_back(game.draw_type);
   selector_ = &view().add<kit::GameSelector>(
       codes, app.W, [this](const data::GameEntry& game) { show_list(game); });
-  selector_->y = style.banner_height;
+  const kit::ScreenRoom room = kit::screen_room();
+  selector_->y = room.top;
 
   const float banner_top = selector_->y + style.strip_height;
   auto& banner =
@@ -78,7 +80,7 @@ void DrawHistoryScene::create(const engine::SceneParams&) {
   lottery_text_ = &kit::add_text(view(), "", style.text, style.white, "lottery_text");
 
   const float list_top = banner_top + style.banner_line;
-  const float list_h = std::max(0.f, app.H - style.tab_bar_height - list_top);
+  const float list_h = std::max(0.f, room.bottom - list_top);
   for (const data::GameEntry& game : data::games()) {
     const kit::DrawRowLayout layout = row_layout(game, app.W);
     const size_t count = app.results(game).size();

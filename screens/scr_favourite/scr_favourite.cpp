@@ -14,6 +14,7 @@
 #include "engine/widgets/button.hpp"
 #include "screens/kit/ball.hpp"
 #include "screens/kit/logo.hpp"
+#include "screens/kit/screen_room.hpp"
 #include "screens/kit/selection_grids.hpp"
 #include "screens/kit/style.hpp"
 #include "screens/kit/text.hpp"
@@ -50,7 +51,8 @@ void FavouriteScene::create(const engine::SceneParams&) {
   auto& root = view();
 
   // The gold banner under the advertising banner, the title on it.
-  const engine::Rect banner{0, style.banner_height, app.W, kBannerHeight};
+  const kit::ScreenRoom room = kit::screen_room();
+  const engine::Rect banner{0, room.top, app.W, kBannerHeight};
   auto& gold = root.add<engine::ImageNode>(std::string(data::img::banner_gold), banner.w, banner.h);
   gold.name = "banner_gold";
   engine::place_top_left(gold, banner.x, banner.y);
@@ -62,7 +64,7 @@ void FavouriteScene::create(const engine::SceneParams&) {
 
   // The list fills the room between the banner and the tab bar.
   const float top = banner.bottom();
-  const float bottom = app.H + app.oy - style.tab_bar_height;
+  const float bottom = room.bottom;
   auto& list = root.add<engine::TableView>(
       app.W, std::max(0.f, bottom - top),
       engine::TableSource{[this] { return sets_.size(); }, [](size_t) { return kRowHeight; },

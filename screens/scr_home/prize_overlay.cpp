@@ -12,6 +12,7 @@
 #include "engine/widgets/button.hpp"
 #include "screens/kit/draw_balls.hpp"
 #include "screens/kit/logo.hpp"
+#include "screens/kit/screen_room.hpp"
 #include "screens/kit/style.hpp"
 #include "screens/kit/table_columns.hpp"
 #include "screens/kit/text.hpp"
@@ -22,8 +23,8 @@ namespace {
 using engine::Align;
 using kit::style;
 
-constexpr float kFrameInset = 140;  // the frame is this much lower than the content area
-constexpr float kFrameDrop = 15;    // its centre lies this far below the content's middle
+constexpr float kFrameInset = 140;  // the frame is this much lower than the screen
+constexpr float kFrameDrop = 15;    // its centre lies this far below the screen's middle
 constexpr float kFrameRadius = 10;
 constexpr float kLineTop = 14;     // the draw line, from the frame's top
 constexpr float kLineGap = 10;     // between the draw number and the date
@@ -85,22 +86,23 @@ kit::TableColumn extents(Column column, const ColumnTexts& texts) {
 }
 
 // The backdrop, hiding the screen underneath (letterbox margins included) round the frame and
-// the header, and the frame, centred across, its centre 15 units below the middle. Returns
-// the frame's top edge.
+// the header, and the frame, centred across, its centre 15 units below the screen's middle.
+// The frame takes the screen's height less the inset: from under the header to just over the
+// tab bar, however tall the screen. Returns the frame's top edge.
 float add_frame(engine::Group& root) {
-  const auto& app = app::myapp();
-  const float W = app.W, H = app.H;
-  auto& backdrop = root.add<engine::RectNode>(W + 2 * app.ox, H + 2 * app.oy, style.background);
+  const float W = app::myapp().W;
+  const engine::Rect screen = kit::screen_room().screen;
+  auto& backdrop = root.add<engine::RectNode>(screen.w, screen.h, style.background);
   backdrop.name = "prize_backdrop";
-  engine::place_top_left(backdrop, -app.ox, -app.oy);
+  engine::place_top_left(backdrop, screen.x, screen.y);
 
-  auto& frame = root.add<engine::RoundedRectNode>(W - 2 * style.edge, H - kFrameInset, kFrameRadius,
-                                                  style.white);
+  auto& frame = root.add<engine::RoundedRectNode>(W - 2 * style.edge, screen.h - kFrameInset,
+                                                  kFrameRadius, style.white);
   frame.name = "prize_frame";
   frame.stroke = style.prize_frame;
   frame.stroke_width = style.frame_stroke;
   frame.x = W / 2;
-  frame.y = H / 2 + kFrameDrop;
+  frame.y = screen.y + screen.h / 2 + kFrameDrop;
   return frame.y - frame.h / 2;
 }
 
@@ -109,8 +111,7 @@ float add_frame(engine::Group& root) {
 // button at its left, the logo at its centre.
 void add_header(engine::Group& root, const data::GameEntry& game, float frame_top) {
   const auto& app = app::myapp();
-  const float banner_bottom = style.banner_height - app.oy;
-  const float strip_top = std::max(frame_top - style.strip_height, banner_bottom);
+  const float strip_top = std::max(frame_top - style.strip_height, kit::screen_room().top);
   const engine::Rect strip{0, strip_top, app.W, style.strip_height};
   auto& header = root.add<engine::ImageNode>(std::string(data::img::panel), strip.w, strip.h);
   header.name = "prize_header";

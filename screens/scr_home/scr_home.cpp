@@ -8,6 +8,7 @@
 #include "engine/widgets/scroll_view.hpp"
 #include "screens/kit/draw_balls.hpp"
 #include "screens/kit/logo.hpp"
+#include "screens/kit/screen_room.hpp"
 #include "screens/kit/style.hpp"
 #include "screens/kit/text.hpp"
 #include "screens/scr_home/prize_button.hpp"
@@ -125,9 +126,13 @@ void HomeScene::create(const engine::SceneParams&) {
   const data::DrawRecord* powerball = kit::latest(app.results(*data::game(1)));
   share_text_ = powerball ? share_message(*powerball) : std::string();
 
+  // The column scrolls over the whole screen, beneath the banner and the tab bar: at rest its
+  // first panel lies just under the banner, scrolled to the end its last just over the bar.
+  const engine::Rect screen = kit::screen_room().screen;
   auto& scroll =
-      view().add<engine::ScrollView>(app.W, app.H, style.scroll_top, style.scroll_bottom);
+      view().add<engine::ScrollView>(app.W, screen.h, style.scroll_top, style.scroll_bottom);
   scroll.name = "scroll";
+  engine::place_top_left(scroll, 0, screen.y);
   float top = 0;
   for (const auto& game : data::games())
     top = build_panel(scroll.content(), game, top) + style.panel_gap;

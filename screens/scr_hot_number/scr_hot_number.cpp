@@ -12,6 +12,7 @@
 #include "screens/kit/ball.hpp"
 #include "screens/kit/list_names.hpp"
 #include "screens/kit/logo.hpp"
+#include "screens/kit/screen_room.hpp"
 #include "screens/kit/style.hpp"
 #include "screens/kit/text.hpp"
 
@@ -39,18 +40,21 @@ void HotNumberScene::create(const engine::SceneParams&) {
   runtime.set_background(style.black);
   const auto& app = app::myapp();
 
-  auto& fill = view().add<engine::RectNode>(app.W, app.H, style.black);
+  // The black and the column fill the whole screen, beneath the banner and the tab bar.
+  const kit::ScreenRoom room = kit::screen_room();
+  auto& fill = view().add<engine::RectNode>(room.screen.w, room.screen.h, style.black);
   fill.name = "background";
-  engine::place_top_left(fill, 0, 0);
+  engine::place_top_left(fill, room.screen.x, room.screen.y);
 
   auto& scroll =
-      view().add<engine::ScrollView>(app.W, app.H, style.scroll_top, style.scroll_bottom);
+      view().add<engine::ScrollView>(app.W, room.screen.h, style.scroll_top, style.scroll_bottom);
   scroll.name = "scroll";
+  engine::place_top_left(scroll, 0, room.screen.y);
 
-  // The strip stays where it is while the column scrolls under it; at rest the column starts
-  // below it.
-  const float strip_top = style.banner_height;
-  float top = strip_top + style.strip_height + kContentGap - style.scroll_top;
+  // The strip hangs from the banner and stays where it is while the column scrolls under it;
+  // at rest the column starts below it.
+  const float strip_top = room.top;
+  float top = strip_top + style.strip_height + kContentGap - style.scroll_top - room.screen.y;
   for (int code : kShownGames) {
     if (const data::GameEntry* game = data::game(code))
       top = build_section(scroll.content(), *game, top) + kSectionGap;

@@ -98,12 +98,19 @@ class CheckLists : public ::testing::Test {
     }
   }
 
+  // A preset, or a phone of no known model by its pixels ("720x1440").
   void start(const std::string& device = "iphone4") {
     engine::Options options;
     options.headless = true;
     options.resources = testing_support::resource_dir();
     options.documents = documents_;
-    options.device = *engine::device_preset(device);
+    if (auto preset = engine::device_preset(device)) {
+      options.device = *preset;
+    } else {
+      const size_t x = device.find('x');
+      options.device.pixel_w = std::stoi(device.substr(0, x));
+      options.device.pixel_h = std::stoi(device.substr(x + 1));
+    }
     runtime_ = std::make_unique<engine::Runtime>(options);
     const auto profile =
         app::display_profile(options.device.model, options.device.pixel_w, options.device.pixel_h);
@@ -384,16 +391,18 @@ TEST_F(CheckLists, GridsNotBuiltYetLightNothing) {
   }
 }
 
-TEST_F(CheckLists, TheTableIsTallerOnTallIPhonesAndItsLastRowClearsTheTabBar) {
+// The table runs from under its strip down to the tab bar on every screen, however tall, so
+// that no band is left blank under its last row; tall iPhones name the taller mask.
+TEST_F(CheckLists, TheTableRunsDownToTheTabBarOnEveryScreen) {
   struct Case {
     std::string device;
-    float height;
     std::string mask;
   };
-  const Case cases[] = {{"iphone4", 370, "assets/mask-320x370.png"},
-                        {"iphone5", 430, "assets/mask-320x430.png"},
-                        {"ipad", 430, "assets/mask-320x430.png"},  // an "iP" model, 2048 tall
-                        {"android-phone", 370, "assets/mask-320x370.png"}};
+  const Case cases[] = {
+      {"iphone4", "assets/mask-320x370.png"},       {"iphone5", "assets/mask-320x430.png"},
+      {"ipad", "assets/mask-320x430.png"},  // an "iP" model, 2048 tall
+      {"android-phone", "assets/mask-320x370.png"}, {"720x1440", "assets/mask-320x370.png"},
+      {"1080x2400", "assets/mask-320x370.png"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
     copy_seed(*data::game(2));
@@ -402,22 +411,23 @@ TEST_F(CheckLists, TheTableIsTallerOnTallIPhonesAndItsLastRowClearsTheTabBar) {
     engine::TableView& t = table();
     const auto& app = app::myapp();
     const engine::Rect area = t.stage_bounds();
+    const float tab_bar_top = app.H + app.oy - 50;
     EXPECT_FLOAT_EQ(area.w, 320);
-    EXPECT_FLOAT_EQ(area.h, c.height);
     EXPECT_FLOAT_EQ(area.x, (app.W - 320) / 2);
-    EXPECT_GE(area.y, 50 + 40);  // under the banner and the strip
+    // From under the strip, which hangs from the banner at the screen's top edge.
+    EXPECT_FLOAT_EQ(area.y, -app.oy + 50 + 40);
+    EXPECT_NEAR(area.bottom(), tab_bar_top, 0.01);
     EXPECT_EQ(t.mask(), c.mask);
     EXPECT_FLOAT_EQ(t.row_top(1) - t.row_top(0), 60);
 
-    // Scrolled to the end, the oldest draw's balls stand above the tab bar.
+    // Scrolled to the end, the oldest draw's balls stand in the table, above the tab bar.
     t.scroll_to(t.max_scroll());
     runtime_->update_layout();
     engine::TableRow* last = t.live_row(t.row_count() - 1);
     ASSERT_NE(last, nullptr);
     const auto balls = engine::find_nodes(*last, {.name = "ball"});
     ASSERT_FALSE(balls.empty());
-    EXPECT_LE(balls.back()->stage_bounds().bottom(), app.H + app.oy - 50);
-    EXPECT_LE(balls.back()->stage_bounds().bottom(), area.bottom());
+    EXPECT_LE(balls.back()->stage_bounds().bottom(), tab_bar_top + 0.01);
     runtime_->scenes().hide_overlay();
     runtime_->run_turn();
     runtime_.reset();

@@ -448,7 +448,9 @@ TEST(FavouritesScreen, ShowsEverySetInSavingOrderInEachLanguage) {
     EXPECT_EQ(opened["overlay"], "check_fav_lotto_draw");
     EXPECT_EQ(only(dump_overlay_layer(opened), "list_btn_back")["children"].at(0)["image"],
               "button/btn_back_en.png");
-    EXPECT_EQ(draw_list(opened)["h"], 370);
+    // From under its strip (90) down to the tab bar (430) of an iPhone 4.
+    EXPECT_EQ(draw_list(opened)["y"], 90);
+    EXPECT_EQ(draw_list(opened)["h"], 340);
     const auto list_top = list_rows(opened);
     ASSERT_GE(list_top.size(), 2u);
     EXPECT_EQ(list_top[0].number, language.draw_number + seed[0]["draw_no"].get<std::string>());
@@ -578,7 +580,7 @@ TEST(CheckListOverFavourites, FadesInIsModalAndClosesToTheSameRows) {
   EXPECT_TRUE(list_rows(fading).empty());
   const json& shown = result.dump(2);
   EXPECT_EQ(dump_overlay_layer(shown)["children"].at(0)["alpha"], 1);
-  EXPECT_EQ(draw_list(shown)["h"], 430);  // an iPhone 5
+  EXPECT_EQ(draw_list(shown)["h"], 428);  // from under its strip down to an iPhone 5's tab bar
   const auto first = list_rows(shown);
   ASSERT_FALSE(first.empty());
 
