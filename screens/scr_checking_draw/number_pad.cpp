@@ -32,15 +32,28 @@ engine::Grid pad_grid(float width, float top) {
   return grid;
 }
 
+// The result line's top, from the digit rows' top: midway between the last digit row and the
+// bottom of the pad's room.
+float result_line_top() {
+  const float rows_bottom = pad_grid(0, 0).extent(kit::kDigitRows * kit::kDigitBalls).h;
+  return rows_bottom + (NumberPad::height() - rows_bottom - style.pad_ball) / 2;
+}
+
 }  // namespace
 
 float NumberPad::height() {
   return pad_grid(0, 0).extent(kPadSize).h;
 }
 
+float NumberPad::shown_height(const data::GameEntry& game) {
+  if (game.digits) return result_line_top() + style.pad_ball + kResultTrayPad;
+  return pad_grid(0, 0).extent(static_cast<size_t>(std::clamp(game.pad_max, 0, kPadSize))).h;
+}
+
 void NumberPad::build(engine::Group& parent, float width, float top,
                       std::function<void(int)> on_press) {
   on_press_ = std::move(on_press);
+  built_top_ = top;
   build_digit_rows(parent, width, top);
   build_pad(parent, width, top);
 }
@@ -51,7 +64,12 @@ void NumberPad::clear() {
   digits_ = {};
   digit_backs_ = {};
   result_line_ = nullptr;
-  digit_rows_ = nullptr;
+  digit_rows_ = pad_group_ = nullptr;
+}
+
+void NumberPad::move_to(float top) {
+  for (engine::Group* group : {pad_group_, digit_rows_})
+    if (group) group->y = top - built_top_;
 }
 
 // A disc of the screen's colour beneath a ball's place: the stars of a burst, drawn beneath
@@ -67,6 +85,7 @@ void NumberPad::build_pad(engine::Group& parent, float width, float top) {
   auto& app = app::myapp();
   auto& pad = parent.add<engine::Group>();
   pad.name = "pad";
+  pad_group_ = &pad;
   const engine::Grid grid = pad_grid(width, top);
   pad_.clear();
   app.lotto_no.assign(kPadSize, {});
@@ -98,10 +117,9 @@ void NumberPad::build_digit_rows(engine::Group& parent, float width, float top) 
   const engine::Grid grid = pad_grid(width, top);
   const float ball = style.pad_ball;
 
-  // The result line, midway between the last digit row and the bottom of the pad's room: one
-  // place per row, left to right, where the lucky pick puts each row's digit.
-  const float rows_bottom = top + grid.extent(kDigitRows * kDigits).h;
-  const float line_top = rows_bottom + (top + height() - rows_bottom - ball) / 2;
+  // The result line: one place per row, left to right, where the lucky pick puts each row's
+  // digit.
+  const float line_top = top + result_line_top();
   const engine::Grid places =
       engine::Grid::centred_row(kDigitRows, {ball, ball}, kResultPlaceGap, width / 2, line_top);
   result_line_ = &rows.add<engine::Group>();

@@ -26,6 +26,9 @@ class NumberPad {
 
   // The room the pad takes, from its top; the digit rows and the result line share it.
   static float height();
+  // The height of what `game` is played with: the pad's lines up to its largest number, or
+  // the digit rows and the result line (the whole room).
+  static float shown_height(const data::GameEntry& game);
 
   // Adds the digit rows (group "digit_rows", with "result_line") and then the pad (group "pad",
   // balls "lotto_no") to `parent`, their tops at `top`, every ball unmarked, and makes the
@@ -35,6 +38,9 @@ class NumberPad {
   void clear();
   // The first of the nodes `build` added (what lies beneath the pad lies beneath this).
   engine::Node& bottom() const { return *digit_rows_; }
+  // Moves the pad and the digit rows, with everything on them, so that their tops lie at
+  // `top` (a digit's home and the result line's places move with them).
+  void move_to(float top);
 
   // Shows what `game` is played with, the pad up to its largest number or the digit rows and
   // the result line, with every ball unmarked and every digit back at its home place.
@@ -67,6 +73,8 @@ class NumberPad {
   std::array<engine::Point, kDigitRows> result_places_{};  // the result line, row by row
   engine::Group* result_line_ = nullptr;
   engine::Group* digit_rows_ = nullptr;
+  engine::Group* pad_group_ = nullptr;
+  float built_top_ = 0;  // the top both groups were built at
   std::function<void(int)> on_press_;
 };
 

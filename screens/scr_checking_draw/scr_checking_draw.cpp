@@ -12,6 +12,7 @@
 #include "engine/runtime.hpp"
 #include "engine/widgets/button.hpp"
 #include "screens/kit/game_selector.hpp"
+#include "screens/kit/screen_room.hpp"
 #include "screens/kit/style.hpp"
 
 namespace screens::checking {
@@ -40,15 +41,16 @@ std::vector<int> pad_games() {
 void CheckingScene::create(const engine::SceneParams&) {
   auto& runtime = engine::rt();
   runtime.set_background(style.background);
-  const auto& app = app::myapp();
-  const float W = app.W, H = app.H;
+  const float W = app::myapp().W;
 
-  // Four blocks between the banner and the tab bar, the free room shared out evenly around
-  // them.
-  const float top = style.banner_height, bottom = H - style.tab_bar_height;
+  // Four blocks between the banner and the tab bar. The lucky button and the selector stand
+  // where they would with the whole pad, the free room shared out evenly round the four
+  // blocks, so that they stay put from game to game; the pad and the buttons under them are
+  // placed for the game shown (place_blocks).
+  const kit::ScreenRoom room = kit::screen_room();
   const float blocks = kLuckyArt.h + style.strip_height + NumberPad::height() + kActionArt.h;
-  const float gap = std::max(0.f, (bottom - top - blocks) / 5);
-  float y = top + gap;
+  const float gap = std::max(0.f, (room.height() - blocks) / 5);
+  float y = room.top + gap;
 
   auto& lucky =
       view().add<engine::ImageButton>(app::lang_image(data::img::btn_lucky_),
@@ -63,13 +65,17 @@ void CheckingScene::create(const engine::SceneParams&) {
       codes, W, [this](const data::GameEntry& game) { choose_game(game); });
   engine::place_top_left(*selector_, 0, y);
   game_ = data::game(codes.front());
-  y += style.strip_height + gap;
+  y += style.strip_height;
+  below_selector_ = y;
+  room_bottom_ = room.bottom;
+  y += gap;
 
   pad_.build(view(), W, y, [this](int number) { press_pad_ball(number); });
   lucky_.on_marked = [this](int count) { lotto_counter_ = count; };
   lucky_.on_step = [this] { pick_settled(); };
   y += NumberPad::height() + gap;
   build_buttons(y);
+  place_blocks(*game_);
 
   pulse(lucky, true);
 }
@@ -86,18 +92,29 @@ void CheckingScene::build_buttons(float top) {
       {"btn_check", data::img::btn_check, data::img::btn_check_ovr},
       {"btn_save", data::img::btn_save, data::img::btn_save_ovr},
   };
-  engine::ImageButton* buttons[3];
   for (size_t i = 0; i < 3; ++i) {
     auto& button = view().add<engine::ImageButton>(
         std::string(arts[i].image), std::string(arts[i].pressed), kActionArt.w, kActionArt.h);
     button.name = arts[i].name;
     engine::place_in(button, cells.cell_rect(i));
-    buttons[i] = &button;
+    buttons_[i] = &button;
   }
   // Refresh is the reset of choosing the current game again.
-  buttons[0]->on_release = [this](engine::ImageButton&) { choose_game(*game_); };
-  buttons[1]->on_release = [this](engine::ImageButton&) { check(); };
-  buttons[2]->on_release = [this](engine::ImageButton&) { save(); };
+  buttons_[0]->on_release = [this](engine::ImageButton&) { choose_game(*game_); };
+  buttons_[1]->on_release = [this](engine::ImageButton&) { check(); };
+  buttons_[2]->on_release = [this](engine::ImageButton&) { save(); };
+}
+
+void CheckingScene::place_blocks(const data::GameEntry& game) {
+  const float pad_h = NumberPad::shown_height(game);
+  const float gap = std::max(0.f, (room_bottom_ - below_selector_ - pad_h - kActionArt.h) / 3);
+  const float pad_top = below_selector_ + gap;
+  pad_.move_to(pad_top);
+  const float buttons_top = pad_top + pad_h + gap;
+  for (engine::ImageButton* button : buttons_) {
+    if (!button) continue;
+    engine::place_top_left(*button, button->local_bounds().x, buttons_top);
+  }
 }
 
 // Fades the node to almost nothing and back, for as long as the node lives.
@@ -134,6 +151,7 @@ void CheckingScene::destroy() {
   check_when_picked_ = false;
   pad_.clear();
   selector_ = nullptr;
+  buttons_ = {};
 }
 
 void CheckingScene::choose_game(const data::GameEntry& game) {
@@ -144,6 +162,7 @@ void CheckingScene::choose_game(const data::GameEntry& game) {
   game_ = &game;
   selector_->select(game.draw_type);
   pad_.reset(game);
+  place_blocks(game);
   lotto_counter_ = 0;
 }
 

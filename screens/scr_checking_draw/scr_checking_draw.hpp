@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+
 #include "engine/scene/scene.hpp"
 #include "engine/time/timers.hpp"
 #include "screens/scr_checking_draw/lucky_pick.hpp"
@@ -41,6 +43,9 @@ class CheckingScene : public engine::Scene {
 
  private:
   void build_buttons(float top);
+  // Places the pad and the buttons under the selector for `game`: the room between the
+  // selector and the tab bar shared out evenly above, between and below them.
+  void place_blocks(const data::GameEntry& game);
   void pulse(engine::Node& node, bool fading);
 
   void choose_game(const data::GameEntry& game);
@@ -57,7 +62,9 @@ class CheckingScene : public engine::Scene {
   StarBurst burst_;
   LuckyPick lucky_{pad_, burst_};
   kit::GameSelector* selector_ = nullptr;
-  bool check_when_picked_ = false;  // check was pressed while a pick ran
+  std::array<engine::ImageButton*, 3> buttons_{};  // refresh, check, save
+  float below_selector_ = 0, room_bottom_ = 0;     // the room the pad and the buttons share
+  bool check_when_picked_ = false;                 // check was pressed while a pick ran
   engine::ListenerId shake_listener_ = 0;
 };
 

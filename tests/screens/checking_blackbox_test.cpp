@@ -241,6 +241,57 @@ TEST(CheckingScreen, OpensOnPowerballWithNothingMarkedAndTheLuckyButtonPulsing) 
   for (auto [n, ball] : pad(d)) EXPECT_LE((*ball)["y"].get<double>() + 28, 430) << n;
 }
 
+// The lucky button and the selector stand still from game to game; under them the pad of the
+// game shown (or Super 66's rows and result line) and the three buttons share the room down
+// to the tab bar evenly, so that neither a short pad nor a tall screen leaves one wide band.
+TEST(CheckingScreen, ThePadAndTheButtonsShareTheRoomUnderTheSelectorEvenlyForTheGameShown) {
+  for (const char* device : {"iphone4", "iphone5", "1080x2400"}) {
+    SCOPED_TRACE(device);
+    Script s;
+    s.enter();
+    for (const char* logo : {"btn_powerball", "btn_monwed", "btn_supper66", "btn_keno"})
+      s.tap(logo).dump(logo);
+    // A phone of no known model by its pixels, or a preset.
+    const bool pixels = std::string(device).find('x') != std::string::npos;
+    auto r = run(s, pixels ? std::vector<std::string>{"--model", "Pixel", "--pixels", device}
+                           : std::vector<std::string>{"--device", device});
+    const json* first = nullptr;
+    for (const char* logo : {"btn_powerball", "btn_monwed", "btn_supper66", "btn_keno"}) {
+      SCOPED_TRACE(logo);
+      const json& d = r.dump(s.at(logo));
+      if (!first) first = &d;
+      for (const char* still : {"btn_lucky", "game_selector"})
+        EXPECT_EQ(one(scene(d), still)["y"], one(scene(*first), still)["y"]) << still;
+
+      // The top and bottom of what is shown of the pad or the digit rows.
+      double top = 1e9, bottom = -1e9;
+      const auto take = [&](const json& n) {
+        top = std::min(top, n["y"].get<double>());
+        bottom = std::max(bottom, n["y"].get<double>() + n["h"].get<double>());
+      };
+      for (auto [n, ball] : pad(d))
+        if ((*ball)["visible"].get<bool>()) take(*ball);
+      for (const json* digit : all_digits(d))
+        if ((*digit)["visible"].get<bool>()) take(*digit);
+      if (std::string(logo) == "btn_supper66") take(one(scene(d), "result_line"));
+      ASSERT_LT(top, bottom);
+
+      const json& selector = one(scene(d), "game_selector");
+      const json& button = one(scene(d), "btn_check");
+      const double tab_bar_top =
+          one(testing_support::dump_top_layer(d), "tabbar")["y"].get<double>();
+      const double above = top - (selector["y"].get<double>() + selector["h"].get<double>());
+      const double between = button["y"].get<double>() - bottom;
+      const double below = tab_bar_top - (button["y"].get<double>() + button["h"].get<double>());
+      EXPECT_GT(above, 0);
+      EXPECT_NEAR(between, above, 0.5);
+      EXPECT_NEAR(below, above, 0.5);
+      for (const char* name : {"btn_rest", "btn_save"})
+        EXPECT_EQ(one(scene(d), name)["y"], button["y"]) << name;
+    }
+  }
+}
+
 TEST(CheckingScreen, EveryGameKeepsItsRangeLimitCheckAndSaveRules) {
   Script s;
   s.enter();
