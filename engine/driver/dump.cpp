@@ -19,7 +19,12 @@ nlohmann::json dump_node(const Node& node) {
   j["type"] = std::string(node.type_name());
   if (!node.name.empty()) j["name"] = node.name;
   if (!node.id.empty()) j["id"] = node.id;
-  if (auto* text = dynamic_cast<const TextNode*>(&node)) j["text"] = text->text();
+  if (auto* text = dynamic_cast<const TextNode*>(&node)) {
+    j["text"] = text->text();
+    // The type size as drawn: the node's own, scaled with it and its groups.
+    const float drawn = text->h > 0 ? node.stage_bounds().h / text->h : 1;
+    j["size"] = tidy_unit(text->font_size() * drawn);
+  }
   if (auto* image = dynamic_cast<const ImageNode*>(&node)) j["image"] = image->path;
   if (auto* emitter = dynamic_cast<const EmitterNode*>(&node))
     j["particles"] = emitter->particles().size();

@@ -2,35 +2,59 @@
 
 #include <algorithm>
 
+#include "engine/display/layout.hpp"
 #include "engine/input/touch.hpp"
 
 namespace engine {
 namespace {
+// Labels are drawn at one size: the largest from kLabelSize down to kMinLabelSize at which
+// every label fits its tab, kLabelMargin clear of the tab's sides and of the bar's bottom edge.
 constexpr float kLabelSize = 10;
-constexpr float kIconGap = 2;
-// Room a label leaves free at each side of its column, so neighbours never nearly touch.
+constexpr float kMinLabelSize = 9;
 constexpr float kLabelMargin = 3;
+constexpr float kSizeStep = 0.25f;
 
-// The one size all labels share: the largest, up to kLabelSize, at which every label fits its
-// column less the margins. Texts are measured at whole pixels, so a size found by proportion
-// is checked and lowered by a quarter point until it really fits.
-float shared_label_size(const std::vector<TextNode*>& labels, float room) {
-  float widest = 0;
-  for (const TextNode* label : labels) widest = std::max(widest, label->w);
-  if (widest <= room || widest <= 0) return kLabelSize;
-  float size = kLabelSize * room / widest;
-  // The widest first: a size too large is mostly told by the first label measured at it.
-  std::vector<TextNode*> widest_first(labels);
-  std::stable_sort(widest_first.begin(), widest_first.end(),
-                   [](const TextNode* a, const TextNode* b) { return a->w > b->w; });
-  const auto fits = [&] {
-    return std::all_of(widest_first.begin(), widest_first.end(), [&](TextNode* label) {
-      label->set_font_size(size);
-      return label->w <= room;
-    });
-  };
-  while (size > 1 && !fits()) size -= 0.25f;
-  return size;
+// The room each label takes: its width with a margin at each side.
+std::vector<float> needs(const std::vector<TextNode*>& labels) {
+  std::vector<float> out;
+  for (const TextNode* label : labels) out.push_back(label->w + 2 * kLabelMargin);
+  return out;
+}
+
+// Tabs as even as they can be while each is as wide as its label needs: the tabs that need
+// more than an even share get what they need, the others share the rest evenly. Empty when the
+// labels need more than the whole width.
+std::vector<float> tab_widths(const std::vector<float>& need, float width) {
+  const size_t n = need.size();
+  std::vector<float> out(n, 0);
+  std::vector<bool> fixed(n, false);
+  float left = width;
+  size_t open = n;
+  for (bool changed = true; changed && open > 0;) {
+    changed = false;
+    const float share = left / static_cast<float>(open);
+    for (size_t i = 0; i < n; ++i) {
+      if (fixed[i] || need[i] <= share) continue;
+      fixed[i] = true;
+      out[i] = need[i];
+      left -= need[i];
+      --open;
+      changed = true;
+    }
+  }
+  if (left < -0.01f) return {};
+  for (size_t i = 0; i < n; ++i)
+    if (!fixed[i]) out[i] = left / static_cast<float>(open);
+  return out;
+}
+
+bool fits_evenly(const std::vector<float>& need, float width) {
+  const float share = width / static_cast<float>(std::max<size_t>(1, need.size()));
+  return std::all_of(need.begin(), need.end(), [share](float w) { return w <= share; });
+}
+
+void set_size(const std::vector<TextNode*>& labels, float size) {
+  for (TextNode* label : labels) label->set_font_size(size);
 }
 }  // namespace
 
@@ -40,40 +64,57 @@ TabBar::TabBar(std::vector<TabOptions> tabs, float width, float height, float ic
   background.anchor_x = background.anchor_y = 0;
 
   const size_t n = tabs_.size();
-  const float tab_w = n ? width / static_cast<float>(n) : width;
-  const float label_h = kLabelSize * 1.25f;
-  const float top = std::max(0.f, (height - icon_size - kIconGap - label_h) / 2);
   for (size_t i = 0; i < n; ++i) {
     auto& tab = add<Group>();
     tab.name = "tab";
     tab.id = std::to_string(i);
-    tab.x = tab_w * static_cast<float>(i);
-    // An invisible rectangle over the tab's whole column is what a finger hits.
-    auto& area = tab.add<RectNode>(tab_w, height, Color{0, 0, 0, 0});
-    area.anchor_x = area.anchor_y = 0;
-    auto& image = tab.add<ImageNode>(tabs_[i].image, icon_size, icon_size);
-    image.x = tab_w / 2;
-    image.y = top + icon_size / 2;
-    auto& label = tab.add<TextNode>(tabs_[i].label, kLabelSize, kLabel);
-    label.x = tab_w / 2;
-    label.y = top + icon_size + kIconGap + label_h / 2;
-    images_.push_back(&image);
-    labels_.push_back(&label);
+    images_.push_back(&tab.add<ImageNode>(tabs_[i].image, icon_size, icon_size));
+    labels_.push_back(&tab.add<TextNode>(tabs_[i].label, kLabelSize, kLabel));
     tab.on_touch = [this, i](const TouchEvent& ev) {
       if (ev.phase == TouchPhase::Began) press(i);
       return true;
     };
   }
-  label_room_ = tab_w - 2 * kLabelMargin;
-  size_labels();
+  lay_out(width, height, icon_size);
 }
 
-// A long label would either run into its neighbours or, shrunk alone, look smaller than the
-// rest: all of them take the size at which the longest fits.
-void TabBar::size_labels() {
-  for (TextNode* label : labels_) label->set_font_size(kLabelSize);
-  const float size = shared_label_size(labels_, label_room_);
-  for (TextNode* label : labels_) label->set_font_size(size);
+// The labels take the largest size at which each fits an even tab. Where none of the sizes
+// down to kMinLabelSize does (a long label, as "My Favourite" is), the labels take that
+// least size and the tabs of the labels that need more are widened, the others sharing what
+// is left; only where even that cannot fit are the labels drawn smaller still.
+void TabBar::lay_out(float width, float height, float icon_size) {
+  float size = kLabelSize;
+  set_size(labels_, size);
+  while (size - kSizeStep >= kMinLabelSize - 0.001f && !fits_evenly(needs(labels_), width)) {
+    size -= kSizeStep;
+    set_size(labels_, size);
+  }
+  std::vector<float> widths = tab_widths(needs(labels_), width);
+  while (widths.empty() && size > 1) {
+    size -= kSizeStep;
+    set_size(labels_, size);
+    widths = tab_widths(needs(labels_), width);
+  }
+  if (widths.empty()) widths.assign(labels_.size(), width / static_cast<float>(labels_.size()));
+
+  // Each label's box ends the margin above the bar's bottom edge; the icon stands centred in
+  // the room above it.
+  float left = 0;
+  for (size_t i = 0; i < labels_.size(); ++i) {
+    Group& tab = *labels_[i]->parent();
+    tab.x = left;
+    left += widths[i];
+    // An invisible rectangle over the tab's whole column is what a finger hits.
+    auto& area = tab.add<RectNode>(widths[i], height, Color{0, 0, 0, 0});
+    area.anchor_x = area.anchor_y = 0;
+    tab.to_back(area);
+    TextNode& label = *labels_[i];
+    const float label_top = height - kLabelMargin - label.h;
+    place_at(label, {widths[i] / 2, label_top}, Align::Center, Align::Start);
+    ImageNode& image = *images_[i];
+    place_at(image, {widths[i] / 2, std::max(0.f, (label_top - icon_size) / 2)}, Align::Center,
+             Align::Start);
+  }
 }
 
 void TabBar::select(int index) {

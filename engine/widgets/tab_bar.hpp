@@ -17,10 +17,12 @@ struct TabOptions {
 // selected until one is pressed; the selected tab shows its pressed image.
 //
 // (x, y) is the bar's top-left corner. Each tab is a group named "tab" (its id is its
-// 0-based index) holding its image (drawn icon_size square) and its label under it. All
-// labels share one type size, lowered where needed so that the longest fits its column with
-// a clear margin at each side. A tab acts the moment it is pressed: it becomes the selected
-// one, then its callback runs.
+// 0-based index) holding the column a finger hits, its image (drawn icon_size square) and its
+// label under it, the label's box clear of the bar's bottom edge. All labels share one type
+// size, from 10 down to 9 points, the largest at which each fits an even column with a clear
+// margin at each side; where a label needs more even at 9 points, its column is widened and
+// the others share the rest evenly. A tab acts the moment it is pressed: it becomes the
+// selected one, then its callback runs.
 class TabBar : public Group {
  public:
   TabBar(std::vector<TabOptions> tabs, float width, float height, float icon_size);
@@ -36,8 +38,7 @@ class TabBar : public Group {
 
  private:
   void press(size_t index);
-  void size_labels();
-  float label_room_ = 0;
+  void lay_out(float width, float height, float icon_size);
   std::vector<TabOptions> tabs_;
   std::vector<ImageNode*> images_;
   std::vector<TextNode*> labels_;

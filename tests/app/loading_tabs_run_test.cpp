@@ -166,12 +166,14 @@ TEST(TabBar, SixTabsLabelledInEachLanguageAlongThePhysicalBottom) {
   }
 }
 
-TEST(TabBar, LabelsShareOneSizeAndKeepAClearGapInEveryLanguageAndProfile) {
-  for (const char* device : {"iphone4", "iphone5", "ipad", "android-phone", "android-tablet"}) {
+TEST(TabBar, LabelsShareOneReadableSizeAndStayClearOfTheirTabsEdgesInEveryLanguageAndProfile) {
+  for (const char* device :
+       {"iphone4", "iphone5", "ipad", "android-phone", "android-tablet", "720x1440", "1080x2400"}) {
     for (const char* pref : {"en-AU", "zh-Hant-TW", "zh-Hans-CN"}) {
       SCOPED_TRACE(std::string(device) + " " + pref);
-      auto run =
-          run_offline("wait 100\ndump s.json\nquit\n", {"--device", device, "--language", pref});
+      const bool pixels = std::string(device).find('x') != std::string::npos;
+      auto run = run_offline("wait 100\ndump s.json\nquit\n",
+                             {pixels ? "--pixels" : "--device", device, "--language", pref});
       ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
       const auto tabs = named(run.dump(), "tab");
       ASSERT_EQ(tabs.size(), 6u);
@@ -180,21 +182,28 @@ TEST(TabBar, LabelsShareOneSizeAndKeepAClearGapInEveryLanguageAndProfile) {
         for (const auto& child : tab->at("children"))
           if (child["type"] == "text") labels.push_back(&child);
       ASSERT_EQ(labels.size(), 6u);
-      const double bar_bottom = (*named(run.dump(), "tabbar")[0])["y"].get<double>() + 50;
+      const auto& bar = *named(run.dump(), "tabbar")[0];
+      const auto& display = run.dump()["display"];
+      const double screen_bottom = display["H"].get<double>() + display["oy"].get<double>();
+      double right = 0;
       for (size_t i = 0; i < 6; ++i) {
         const auto& tab = *tabs[i];
         const auto& label = *labels[i];
         const double x = label["x"], w = label["w"], y = label["y"], h = label["h"];
-        // One type size for all: a text's height follows its size alone.
-        EXPECT_DOUBLE_EQ(h, (*labels[0])["h"].get<double>()) << label["text"];
-        // Not shrunk past reading: at least 7 points (the face's line is 1.46 of its size).
-        EXPECT_GE(h, 7 * 1.46) << label["text"];
-        // Inside its own column with room at both sides, so neighbours stay 6 units apart.
+        // One type size for all, 9 points or more.
+        EXPECT_EQ(label["size"], (*labels[0])["size"]) << label["text"];
+        EXPECT_GE(label["size"].get<double>(), 9) << label["text"];
+        // Inside its own column with 3 units to spare at both sides and above the screen's
+        // bottom edge, which the bar stands on.
         EXPECT_GE(x, tab["x"].get<double>() + 3 - 0.01) << label["text"];
         EXPECT_LE(x + w, tab["x"].get<double>() + tab["w"].get<double>() - 3 + 0.01)
             << label["text"];
-        EXPECT_LE(y + h, bar_bottom + 0.01) << label["text"];
+        EXPECT_LE(y + h, screen_bottom - 3 + 0.01) << label["text"];
+        // The columns fill the bar, side by side, left to right.
+        EXPECT_NEAR(tab["x"].get<double>(), right, 0.01) << label["text"];
+        right = tab["x"].get<double>() + tab["w"].get<double>();
       }
+      EXPECT_NEAR(right, bar["w"].get<double>(), 0.01);
     }
   }
 }
