@@ -24,35 +24,69 @@ using kit::style;
 constexpr float kLabelsBottom = 20;  // the draw number and date take the row's top this far
 constexpr float kRowPad = 2;         // kept free at the bottom of a row
 
+// The balls a row shows, how many stand in a line, and in how many lines.
+struct BallLines {
+  size_t count = 0, across = 0, lines = 0;
+};
+BallLines ball_lines(const data::GameEntry& game, const kit::DrawRowLayout& layout) {
+  BallLines out;
+  out.count = kit::ball_positions(game, layout.view).size();
+  out.across = layout.columns > 0 ? std::min(layout.columns, out.count) : out.count;
+  out.lines = out.across > 0 ? (out.count + out.across - 1) / out.across : 0;
+  return out;
+}
+
+float room_under_labels(const data::GameEntry& game) {
+  return game.history_row_height - kLabelsBottom - kRowPad;
+}
+
 }  // namespace
 
-kit::DrawRowLayout DrawHistoryScene::fitted_layout(const data::GameEntry& game, float width,
-                                                   float reserved) {
+kit::DrawRowLayout DrawHistoryScene::sized_layout(const data::GameEntry& game, float width,
+                                                  float ball, float font, float gap) {
   kit::DrawRowLayout layout{.view = kit::DrawView::history, .width = width};
   layout.columns = static_cast<size_t>(std::max(0, game.block_columns));
-  const size_t count = kit::ball_positions(game, layout.view).size();
-  const size_t across = layout.columns > 0 ? std::min(layout.columns, count) : count;
-  const size_t lines = across > 0 ? (count + across - 1) / across : 0;
-  if (lines == 0) return layout;
-
-  const float room_w = width - 2 * layout.left - reserved;
-  const float room_h = game.history_row_height - kLabelsBottom - kRowPad;
-  const float fit_w =
-      (room_w - layout.ball_gap.w * static_cast<float>(across - 1)) / static_cast<float>(across);
-  const float fit_h =
-      (room_h - layout.ball_gap.h * static_cast<float>(lines - 1)) / static_cast<float>(lines);
-  layout.ball = std::floor(std::clamp(std::min(fit_w, fit_h), 1.f, style.ball));
-  // The number's type shrinks with its ball, as on the Last Draw screen's 30-unit balls.
-  layout.ball_font = std::min(style.text, std::round(layout.ball * style.text / style.ball));
-  // The balls stand in the middle of the room under the labels.
+  layout.ball = ball;
+  layout.ball_font = font;
+  layout.ball_gap.w = gap;
+  const BallLines b = ball_lines(game, layout);
+  if (b.lines == 0) return layout;
   const float block_h =
-      layout.ball * static_cast<float>(lines) + layout.ball_gap.h * static_cast<float>(lines - 1);
-  layout.balls_top = kLabelsBottom + std::floor((room_h - block_h) / 2);
+      ball * static_cast<float>(b.lines) + layout.ball_gap.h * static_cast<float>(b.lines - 1);
+  layout.balls_top = kLabelsBottom + std::floor((room_under_labels(game) - block_h) / 2);
   return layout;
 }
 
+kit::DrawRowLayout DrawHistoryScene::fitted_layout(const data::GameEntry& game, float width) {
+  kit::DrawRowLayout layout{.view = kit::DrawView::history, .width = width};
+  layout.columns = static_cast<size_t>(std::max(0, game.block_columns));
+  const BallLines b = ball_lines(game, layout);
+  if (b.lines == 0) return layout;
+
+  const float room_w = width - 2 * layout.left;
+  const float fit_w = (room_w - layout.ball_gap.w * static_cast<float>(b.across - 1)) /
+                      static_cast<float>(b.across);
+  const float fit_h =
+      (room_under_labels(game) - layout.ball_gap.h * static_cast<float>(b.lines - 1)) /
+      static_cast<float>(b.lines);
+  const float ball = std::floor(std::clamp(std::min(fit_w, fit_h), 1.f, style.ball));
+  // The number's type shrinks with its ball, as on the Last Draw screen's 30-unit balls.
+  const float font = std::min(style.text, std::round(ball * style.text / style.ball));
+  return sized_layout(game, width, ball, font, layout.ball_gap.w);
+}
+
 kit::DrawRowLayout DrawHistoryScene::row_layout(const data::GameEntry& game, float width) const {
-  return fitted_layout(game, width);
+  kit::DrawRowLayout layout = fitted_layout(game, width);
+  // A block's short lines would leave most of the row empty at its right: they are spread
+  // from the labels' left end to the date's right end instead.
+  const BallLines b = ball_lines(game, layout);
+  if (layout.columns > 0 && b.across > 1) {
+    const float room = width - 2 * layout.left;
+    layout.ball_gap.w =
+        std::max(layout.ball_gap.w, (room - layout.ball * static_cast<float>(b.across)) /
+                                        static_cast<float>(b.across - 1));
+  }
+  return layout;
 }
 
 void DrawHistoryScene::add_to_row(engine::Group&, const data::GameEntry&, const data::DrawRecord&,

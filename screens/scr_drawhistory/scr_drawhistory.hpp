@@ -38,11 +38,14 @@ class DrawHistoryScene : public engine::Scene {
 
  protected:
   // How the rows of a game's list are laid out, in a row `width` wide: the balls as large as
-  // fit under the labels between the row's margins, less `reserved` units kept free at the
-  // right, up to the size of the Last Draw's.
-  static kit::DrawRowLayout fitted_layout(const data::GameEntry& game, float width,
-                                          float reserved = 0);
-  // The layout of a game's rows; the balls use the whole width here.
+  // fit under the labels between the row's margins, up to the size of the Last Draw's.
+  static kit::DrawRowLayout fitted_layout(const data::GameEntry& game, float width);
+  // The balls `ball` units large with numbers of `font` points, `gap` apart across (and the
+  // kit's gap down), their block in the middle of the room under the labels.
+  static kit::DrawRowLayout sized_layout(const data::GameEntry& game, float width, float ball,
+                                         float font, float gap);
+  // The layout of a game's rows; the balls use the whole width here, and lines of a block
+  // (Keno) are spread across it.
   virtual kit::DrawRowLayout row_layout(const data::GameEntry& game, float width) const;
   // Adds to a row once its draw is built; nothing here.
   virtual void add_to_row(engine::Group& row, const data::GameEntry& game,

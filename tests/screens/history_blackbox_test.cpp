@@ -323,6 +323,11 @@ TEST_P(ResultTab, ListsEachGamesDrawsBehindItsLogoAndKeepsEachListWhereItWasLeft
   EXPECT_EQ(box(*keno_balls.front()).y, top);
   EXPECT_EQ(box(*keno_balls.back()).x, right);
   EXPECT_EQ(box(*keno_balls.back()).y, bottom);
+  // The lines are spread across the row, from under the draw number's left end to under the
+  // date's right end, rather than leaving most of the row empty at the right.
+  const json& keno_row = *rows_of(shown_list(run.dump(3))).at(0);
+  EXPECT_NEAR(left, box(one(keno_row, "draw_number")).x, 0.01);
+  EXPECT_NEAR(box(*keno_balls.back()).right(), box(one(keno_row, "draw_date")).right(), 0.01);
 
   // Oz scrolled, Keno shown, Oz again: where it was left, and not at its top.
   auto placed = [](const json& dump) {
@@ -398,6 +403,14 @@ TEST_P(AnalysisTab, EveryRowShowsItsTotalAndMarkInColumnsClearOfItsBalls) {
           EXPECT_FALSE(overlap(parts[a].second, parts[b].second))
               << parts[a].first << " and " << parts[b].first;
       }
+      // Every game's balls at one size, large enough to read, with 12-point numbers; the
+      // headings stand clear below the draw date.
+      for (const json* ball : balls) {
+        EXPECT_EQ(box(*ball).w, 26) << ball->value("id", "");
+        EXPECT_EQ(one(*ball, "ball_number")["size"], 12) << ball->value("id", "");
+      }
+      EXPECT_GE(box(one(row, "total_label")).y, box(one(row, "draw_date")).bottom() + 1);
+      EXPECT_GE(box(one(row, "even_odd_label")).y, box(one(row, "draw_date")).bottom() + 1);
       // The columns stand right of the balls: total, then mark; Keno's one above the other.
       double balls_right = 0;
       for (const json* ball : balls) balls_right = std::max(balls_right, box(*ball).right());
