@@ -2,7 +2,6 @@
 // language: no text overlaps or touches another text or a ball, no text runs past the surface
 // it is drawn on, and nothing but scrolling content lies under the banner or the tab bar.
 // One app run per device and language walks the whole tour and dumps each view.
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 
 #include "tests/support/app_runner.hpp"
 #include "tests/support/dump_query.hpp"
+#include "tests/support/image_ink.hpp"
 #include "tests/support/layout_check.hpp"
 #include "tests/support/paths.hpp"
 
@@ -80,8 +80,10 @@ const char* const kViews[] = {
     "46-hot-numbers-scrolled",
 };
 
-const std::vector<std::string> kDevices = {"iphone4", "iphone5", "ipad", "android-phone",
-                                           "android-tablet"};
+// The presets, and two tall phones of no known model by their pixels: a 2:1 screen and a
+// 20:9 one, both the 320 x 570 profile with the content area centred (oy of 35 and 70.6).
+const std::vector<std::string> kDevices = {
+    "iphone4", "iphone5", "ipad", "android-phone", "android-tablet", "720x1440", "1080x2400"};
 const std::vector<std::string> kLanguages = {"en-AU", "zh-Hant-TW", "zh-Hans-CN"};
 
 // The tour as the test runs it: dumps only (no screenshots), into the run's own folder.
@@ -103,36 +105,6 @@ std::pair<std::string, std::vector<std::string>> tour_for_dumps() {
   return {script, dumps};
 }
 
-// The painted part of each image of the resource folder: the bounds of its pixels that are
-// not fully transparent, read once per path.
-std::function<std::optional<testing_support::InkFraction>(const std::string&)> image_ink() {
-  auto known =
-      std::make_shared<std::map<std::string, std::optional<testing_support::InkFraction>>>();
-  return [known](const std::string& image) {
-    auto [at, fresh] = known->try_emplace(image);
-    if (!fresh) return at->second;
-    SDL_Surface* loaded = IMG_Load((testing_support::resource_dir() / image).c_str());
-    if (!loaded) return at->second;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return at->second;
-    int x0 = rgba->w, y0 = rgba->h, x1 = -1, y1 = -1;
-    for (int y = 0; y < rgba->h; ++y) {
-      const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
-      for (int x = 0; x < rgba->w; ++x) {
-        if (row[4 * x + 3] == 0) continue;
-        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-      }
-    }
-    if (x1 >= 0) {
-      const double w = rgba->w, h = rgba->h;
-      at->second = testing_support::InkFraction{x0 / w, y0 / h, (x1 + 1) / w, (y1 + 1) / h};
-    }
-    SDL_FreeSurface(rgba);
-    return at->second;
-  };
-}
-
 using Case = std::tuple<std::string, std::string>;  // device, language
 
 class TourLayout : public ::testing::TestWithParam<Case> {};
@@ -147,14 +119,23 @@ TEST_P(TourLayout, EveryViewIsClearOfOverlapsOverrunsAndTheBannerAndTabBar) {
   for (const auto& d : dumps)
     EXPECT_TRUE(named.count(d)) << "the tour's view " << d << " is missing from kViews";
 
+  const bool pixels = device.find('x') != std::string::npos;
   auto run = testing_support::run_lumbora(
-      script, {.args = {"--device", device, "--language", language, "--seed", "7"}});
+      script,
+      {.args = {pixels ? "--pixels" : "--device", device, "--language", language, "--seed", "7"}});
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
   ASSERT_EQ(run.dumps.size(), dumps.size());
 
   std::map<std::string, const json*> by_name;
-  for (size_t i = 0; i < dumps.size(); ++i) by_name[dumps[i]] = &run.dumps[i];
-  const testing_support::LayoutRules rules{.image_ink = image_ink()};
+  std::vector<testing_support::NamedView> views;
+  for (size_t i = 0; i < dumps.size(); ++i) {
+    by_name[dumps[i]] = &run.dumps[i];
+    if (run.dumps[i].is_object()) views.push_back({dumps[i], &run.dumps[i]});
+  }
+  testing_support::LayoutRules rules;
+  rules.image_ink = testing_support::image_ink(testing_support::resource_dir());
+  for (const LayoutProblem& p : testing_support::ball_size_problems(views, rules))
+    ADD_FAILURE() << device << " in " << language << ": " << p;
   for (const char* view : kViews) {
     SCOPED_TRACE(std::string(view) + " on " + device + " in " + language);
     auto found = by_name.find(view);
@@ -201,13 +182,16 @@ json ball(double x, double y, const std::string& label = "") {
   if (!label.empty()) children.push_back(text(label, x + 4, y + 4, 10.0 * label.size()));
   return node("group", x, y, 28, 28, {{"name", "ball"}}, children);
 }
-// A 320 x 480 screen: a white background, the scene's nodes, the banner and the tab bar.
-json screen(std::vector<json> scene_nodes, std::vector<json> overlay_nodes = {}) {
+// A 320 x 480 screen: a white background, the scene's nodes, the banner and the tab bar (with
+// the given tabs).
+json screen(std::vector<json> scene_nodes, std::vector<json> overlay_nodes = {},
+            std::vector<json> tabs = {}) {
   json scene = json::array({node("rect", 0, 0, 320, 480)});
   for (auto& n : scene_nodes) scene.push_back(n);
-  json top = json::array(
-      {node("tabbar", 0, 430, 320, 50, {}, json::array({node("rect", 0, 430, 320, 50)})),
-       node("rect", 0, 0, 320, 50, {{"name", "ad_banner"}})});
+  json bar = json::array({node("rect", 0, 430, 320, 50)});
+  for (auto& t : tabs) bar.push_back(t);
+  json top = json::array({node("tabbar", 0, 430, 320, 50, {}, bar),
+                          node("rect", 0, 0, 320, 50, {{"name", "ad_banner"}})});
   return {{"display", {{"W", 320.0}, {"H", 480.0}}},
           {"root",
            node("group", 0, 0, 320, 480, {},
@@ -234,10 +218,23 @@ TEST(LayoutCheck, FindsEachFaultAndPassesWhatBelongsTogether) {
                                  text("11", 62, 92, 12, 16)}));
   json slot =
       node("group", 60, 92, 40, 40, {{"name", "slot"}}, json::array({ball(66, 100, "26"), badge}));
-  // A scroll view whose content runs under the banner and past its own bottom edge.
-  json scroll = node("scrollview", 0, 0, 320, 300, {},
-                     json::array({text("row", 10, 10, 60), text("past the view", 10, 310, 90),
-                                  text("past the view", 10, 312, 90)}));
+  // A scroll view over the whole screen whose content runs under the banner and past the
+  // screen's bottom edge.
+  json scroll = node("scrollview", 0, 0, 320, 480, {},
+                     json::array({text("row", 10, 10, 60), text("past the view", 10, 490, 90),
+                                  text("past the view", 10, 492, 90)}));
+  // A header strip under the banner and a list from under it.
+  json header = node("image", 0, 50, 320, 40, {{"image", "images/panel.png"}});
+  const auto list = [](double top, double bottom) {
+    return node("tableview", 0, top, 320, bottom - top);
+  };
+  // A tab's column with its label.
+  const auto tab = [](double size, double label_y, double label_x = 10) {
+    json label = text("Checking", label_x, label_y, 33, 13);
+    label["size"] = size;
+    return node("group", 0, 430, 53, 50, {{"name", "tab"}},
+                json::array({node("rect", 0, 430, 53, 50), label}));
+  };
   struct Row {
     const char* what;
     json dump;
@@ -285,6 +282,22 @@ TEST(LayoutCheck, FindsEachFaultAndPassesWhatBelongsTogether) {
       {"an overlay's strip under the banner",
        screen({}, {node("rect", 0, 45, 320, 40)}),
        {"under the banner"}},
+      {"a list from its header to the tab bar", screen({header, list(90, 430)}), {}},
+      {"a list running on under the tab bar", screen({header, list(90, 480)}), {}},
+      {"a list stopping short of the tab bar",
+       screen({header, list(90, 400)}),
+       {"band above the tab bar"}},
+      {"a list hanging below its header", screen({header, list(110, 430)}), {"band above a list"}},
+      {"a list under the banner with no header", screen({list(50, 430)}), {}},
+      {"a list hanging below the banner", screen({list(70, 430)}), {"band above a list"}},
+      {"a tab label large enough and clear of the edges", screen({}, {}, {tab(9, 462)}), {}},
+      {"a tab label too small", screen({}, {}, {tab(7.5, 462)}), {"tab label too small"}},
+      {"a tab label on the screen's bottom edge",
+       screen({}, {}, {tab(10, 466)}),
+       {"tab label near an edge"}},
+      {"a tab label at its column's side",
+       screen({}, {}, {tab(9, 462, 1)}),
+       {"tab label near an edge"}},
   };
   for (const auto& row : rows) EXPECT_EQ(kinds(row.dump), row.expected) << row.what;
 }
@@ -327,6 +340,59 @@ TEST(LayoutCheck, DrawPanelsKeepOneInsetAndLinePitchAndRoomAboveTheirBalls) {
        {"balls against the lines"}},
   };
   for (const auto& row : rows) EXPECT_EQ(kinds(screen(row.panels)), row.expected) << row.what;
+}
+
+// The banner hangs from the physical screen's top edge and the tab bar stands on its bottom
+// edge, on a screen taller than the content area (oy = 35).
+TEST(LayoutCheck, TheBannerAndTheTabBarKeepToThePhysicalEdges) {
+  const auto tall = [](double banner_y, double bar_y) {
+    json top = json::array(
+        {node("tabbar", 0, bar_y, 320, 50, {}, json::array({node("rect", 0, bar_y, 320, 50)})),
+         node("rect", 0, banner_y, 320, 50, {{"name", "ad_banner"}})});
+    json scene = json::array({node("rect", 0, -35, 320, 640)});
+    return json{
+        {"display", {{"W", 320.0}, {"H", 570.0}, {"ox", 0.0}, {"oy", 35.0}}},
+        {"root",
+         node("group", 0, 0, 320, 570, {},
+              json::array({node("group", 0, 0, 320, 570, {}, scene), node("group", 0, 0, 0, 0),
+                           node("group", 0, 0, 0, 0, {}, top), node("group", 0, 0, 0, 0)}))}};
+  };
+  EXPECT_EQ(kinds(tall(-35, 555)), std::vector<std::string>{});
+  EXPECT_EQ(kinds(tall(0, 520)),
+            (std::vector<std::string>{"banner off the top edge", "tab bar off the bottom edge"}));
+}
+
+// One screen, one ball size: across the views of a screen, whatever game each shows; an
+// overlay's balls count for the overlay, and a badge on a ball is no ball.
+TEST(LayoutCheck, AScreenShowsItsBallsAtOneSize) {
+  const auto view = [](const std::string& scene, double size, json overlay = nullptr) {
+    json b = node("image", 10, 100, size, size, {{"image", "images/circle_yellow.png"}});
+    json badge = node("image", 10, 100, 20, 20, {{"image", "images/red.png"}});
+    json d = screen({b, badge});
+    d["scene"] = scene;
+    d["overlay"] = overlay;
+    return d;
+  };
+  const json a = view("scr_result_analyst", 26), b = view("scr_result_analyst", 26),
+             c = view("scr_result_analyst", 22), home = view("scr_home", 30),
+             over = view("scr_checking_draw", 28, "check_lotto_draw");
+  using testing_support::ball_size_problems;
+  EXPECT_TRUE(ball_size_problems({{"a", &a}, {"b", &b}, {"home", &home}, {"over", &over}}).empty());
+  const auto problems = ball_size_problems({{"a", &a}, {"c", &c}, {"home", &home}});
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].kind, "balls of several sizes");
+  EXPECT_NE(problems[0].detail.find("scr_result_analyst"), std::string::npos) << problems[0];
+
+  // A group the rules leave out keeps its own size.
+  json keno = screen({node(
+      "group", 0, 200, 320, 160, {{"name", "panel"}, {"id", "7"}},
+      json::array({node("image", 10, 210, 27, 27, {{"image", "images/circle_yellow.png"}})}))});
+  keno["scene"] = "scr_home";
+  keno["overlay"] = nullptr;
+  EXPECT_TRUE(ball_size_problems({{"home", &home}, {"keno", &keno}}).empty());
+  testing_support::LayoutRules strict;
+  strict.own_ball_size.clear();
+  EXPECT_EQ(ball_size_problems({{"home", &home}, {"keno", &keno}}, strict).size(), 1u);
 }
 
 // An image counts by what its art paints: a logo whose top band is clear may reach under the

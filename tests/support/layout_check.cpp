@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 
 namespace testing_support {
@@ -56,8 +58,10 @@ struct Drawn {
 class Checker {
  public:
   Checker(const DumpNode& dump, const LayoutRules& rules) : rules_(rules) {
+    // The physical screen: the content area and its letterbox margins round it.
     const auto& display = dump.at("display");
-    screen_ = {0, 0, display.value("W", 0.0), display.value("H", 0.0)};
+    const double ox = display.value("ox", 0.0), oy = display.value("oy", 0.0);
+    screen_ = {-ox, -oy, display.value("W", 0.0) + 2 * ox, display.value("H", 0.0) + 2 * oy};
     const auto& layers = dump.at("root").at("children");
     for (size_t i = 0; i < layers.size(); ++i) {
       std::vector<const DumpNode*> ancestors;
@@ -68,12 +72,30 @@ class Checker {
   std::vector<LayoutProblem> run() {
     check_texts();
     check_surfaces();
+    std::optional<Box> banner;
     for (const Drawn& d : drawn_) {
       if (d.layer != kTop) continue;
-      if (d.node->value("name", "") == "ad_banner") check_uncovered(d.box, "under the banner");
+      if (d.node->value("name", "") == "ad_banner") {
+        check_uncovered(d.box, "under the banner");
+        banner = d.box;
+      }
     }
     for (const DumpNode* bar : tab_bars_) check_uncovered(box_of(*bar), "under the tab bar");
+    check_edges(banner);
+    check_lists(banner);
+    check_tab_labels();
     return std::move(problems_);
+  }
+
+  // The ball sizes of the layer in front (the overlay's, when one is open), badges left out.
+  std::set<double> front_ball_sizes(bool overlay_open, const std::string& screen) const {
+    std::set<double> sizes;
+    for (const Drawn& d : drawn_) {
+      if (!d.ball || d.layer != (overlay_open ? kOverlay : kScenes)) continue;
+      if (d.node->value("image", "") == rules_.badge_image || own_size(d, screen)) continue;
+      sizes.insert(std::round(std::max(d.box.w, d.box.h) * 2) / 2);
+    }
+    return sizes;
   }
 
  private:
@@ -83,6 +105,7 @@ class Checker {
     const std::string type = n.value("type", "");
     const Box box = box_of(n);
     if (type == "scrollview" || type == "tableview") {
+      if (!scrolls && (layer == kScenes || layer == kOverlay)) lists_.push_back({&n, layer});
       // What scrolls past the screen's edge is out of sight like what scrolls out of the view.
       clip = intersect(intersect(clip, box), screen_);
       scrolls = true;
@@ -104,6 +127,16 @@ class Checker {
     if (auto children = n.find("children"); children != n.end() && children->is_array())
       for (const auto& child : *children) collect(child, layer, ancestors, clip, scrolls);
     ancestors.pop_back();
+  }
+
+  // Whether a ball lies in a group the one-size rule leaves out.
+  bool own_size(const Drawn& d, const std::string& screen) const {
+    for (const auto& group : rules_.own_ball_size) {
+      if (group.screen != screen) continue;
+      for (const DumpNode* a : d.ancestors)
+        if (a->value("name", "") == group.name && a->value("id", "") == group.id) return true;
+    }
+    return false;
   }
 
   // The band of a text's box that its letters fill.
@@ -225,10 +258,79 @@ class Checker {
     const Box cover = intersect(whole, screen_);
     for (const Drawn& d : drawn_) {
       if (d.layer != kScenes && d.layer != kOverlay) continue;
-      if (d.scrolls || d.visible.holds(cover, 0)) continue;
+      if (d.scrolls || d.visible.holds(cover, kEps)) continue;
       const Box under = intersect(painted(d), cover);
       if (under.w <= rules_.tolerance || under.h <= rules_.tolerance) continue;
       add(kind, describe(d));
+    }
+  }
+
+  // The banner hangs from the screen's top edge and the tab bar stands on its bottom edge.
+  void check_edges(const std::optional<Box>& banner) {
+    if (banner && std::abs(banner->y - screen_.y) > rules_.tolerance)
+      add("banner off the top edge",
+          "the banner's top at " + number(banner->y) + ", the screen's at " + number(screen_.y));
+    for (const DumpNode* bar : tab_bars_) {
+      const Box b = box_of(*bar);
+      if (std::abs(b.bottom() - screen_.bottom()) > rules_.tolerance)
+        add("tab bar off the bottom edge", "the tab bar's bottom at " + number(b.bottom()) +
+                                               ", the screen's at " + number(screen_.bottom()));
+    }
+  }
+
+  // A list or scroll view reaches from what stands above it (a header, the banner) down to the
+  // tab bar: a band between them would be left blank.
+  void check_lists(const std::optional<Box>& banner) {
+    for (const List& list : lists_) {
+      const Box area = box_of(*list.node);
+      const std::string what = list.node->value("type", "") + " " + list.node->value("name", "") +
+                               " at " + number(area.y) + ".." + number(area.bottom());
+      for (const DumpNode* bar : tab_bars_) {
+        const double bar_top = box_of(*bar).y;
+        if (area.bottom() < bar_top - rules_.tolerance)
+          add("band above the tab bar", what + ", the tab bar from " + number(bar_top) + ": " +
+                                            number(bar_top - area.bottom()) +
+                                            " units blank between them");
+      }
+      // What ends above the list's top, across it: the lowest bottom of such nodes of its
+      // layer, outside any list, and the banner's. Backdrops (holding the whole list) and what
+      // lies within the list's area do not count.
+      std::optional<double> above;
+      if (banner) above = banner->bottom();
+      for (const Drawn& d : drawn_) {
+        if (d.layer != list.layer || d.scrolls || d.visible.holds(area, rules_.tolerance)) continue;
+        if (d.visible.bottom() > area.y + rules_.tolerance) continue;
+        if (d.visible.right() <= area.x || d.visible.x >= area.right()) continue;
+        above = std::max(above.value_or(d.visible.bottom()), d.visible.bottom());
+      }
+      if (above && area.y > *above + rules_.tolerance)
+        add("band above a list", what + ", what stands above it ends at " + number(*above) + ": " +
+                                     number(area.y - *above) + " units blank between them");
+    }
+  }
+
+  // Every tab label is large enough to read and clear of its tab's edges (the tab's column and
+  // the screen's bottom edge, which the bar stands on).
+  void check_tab_labels() {
+    for (const Drawn& d : drawn_) {
+      if (!d.text || d.layer != kTop) continue;
+      const DumpNode* tab = nullptr;
+      bool in_bar = false;
+      for (const DumpNode* a : d.ancestors) {
+        in_bar = in_bar || a->value("type", "") == "tabbar";
+        if (in_bar && a->value("name", "") == "tab") tab = a;
+      }
+      if (!tab) continue;
+      if (d.node->contains("size") && d.node->value("size", 0.0) < rules_.min_tab_label - kEps)
+        add("tab label too small",
+            describe(d) + " at " + number(d.node->value("size", 0.0)) + " points");
+      Box room = box_of(*tab);
+      room = {room.x + rules_.tab_label_margin, room.y, room.w - 2 * rules_.tab_label_margin,
+              room.h - rules_.tab_label_margin};
+      if (!room.holds(d.box, kEps))
+        add("tab label near an edge",
+            describe(d) + " less than " + number(rules_.tab_label_margin) +
+                " units from its tab's sides or the screen's bottom edge");
     }
   }
 
@@ -260,9 +362,15 @@ class Checker {
     problems_.push_back({std::move(kind), std::move(detail)});
   }
 
+  struct List {
+    const DumpNode* node;
+    int layer;
+  };
+
   const LayoutRules& rules_;
   Box screen_;
   std::vector<Drawn> drawn_;
+  std::vector<List> lists_;  // the outermost scroll and table views of the scenes and overlay
   std::vector<const DumpNode*> tab_bars_;
   std::vector<LayoutProblem> problems_;
 };
@@ -338,6 +446,36 @@ std::vector<LayoutProblem> panel_problems(const DumpNode& dump, const LayoutRule
 std::vector<LayoutProblem> layout_problems(const DumpNode& dump, const LayoutRules& rules) {
   std::vector<LayoutProblem> problems = Checker(dump, rules).run();
   for (LayoutProblem& p : panel_problems(dump, rules)) problems.push_back(std::move(p));
+  return problems;
+}
+
+std::vector<LayoutProblem> ball_size_problems(const std::vector<NamedView>& views,
+                                              const LayoutRules& rules) {
+  // By screen: the overlay open in a view, else its scene.
+  std::map<std::string, std::map<double, std::string>> seen;  // size -> the first view with it
+  std::vector<std::string> order;
+  for (const NamedView& view : views) {
+    const DumpNode& dump = *view.dump;
+    const bool overlay = dump.contains("overlay") && dump.at("overlay").is_string();
+    const std::string screen =
+        overlay ? dump.at("overlay").get<std::string>() : dump.value("scene", std::string());
+    if (!seen.count(screen)) order.push_back(screen);
+    auto& sizes = seen[screen];
+    for (double size : Checker(dump, rules).front_ball_sizes(overlay, screen))
+      sizes.try_emplace(size, view.name);
+  }
+  std::vector<LayoutProblem> problems;
+  for (const std::string& screen : order) {
+    const auto& sizes = seen[screen];
+    if (sizes.size() < 2) continue;
+    std::string detail = screen + ":";
+    for (const auto& [size, where] : sizes) {
+      char text[64];
+      std::snprintf(text, sizeof text, " %.1f", size);
+      detail += text + std::string(" (first in ") + where + ")";
+    }
+    problems.push_back({"balls of several sizes", detail});
+  }
   return problems;
 }
 

@@ -36,6 +36,15 @@
 //   balls): every panel's draw number lies as far below its frame's top edge as the others',
 //   its two lines, where they are two, are as far apart as the others', and its first ball
 //   lies at least `min_ball_room` below its draw lines.
+// - The screen's edges: the banner's top is the screen's top and the tab bar's bottom the
+//   screen's bottom (the physical screen: the content area with its letterbox margins).
+// - Lists (the outermost scroll and table views of the scenes and the overlay) leave no band
+//   blank: each reaches down to the tab bar, and up to what stands above it (its header, or
+//   the banner).
+// - Tab labels: each at least `min_tab_label` points and `tab_label_margin` units inside its
+//   tab (its column's sides and the screen's bottom edge).
+// - Ball sizes (ball_size_problems, over many views): one screen shows its balls at one size,
+//   whatever the game it shows; badges do not count.
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -60,6 +69,17 @@ struct LayoutRules {
                                           "images/blue_circle.png", "images/red.png"};
   // The painted part of an image by its path; nothing known counts the whole box.
   std::function<std::optional<InkFraction>(const std::string& image)> image_ink;
+  float min_tab_label = 9;                     // points
+  float tab_label_margin = 3;                  // content units
+  std::string badge_image = "images/red.png";  // drawn on a ball, not a ball
+  // Groups whose balls the one-size rule leaves out, by the screen and the group's name and
+  // id: a block made smaller than the screen's other balls on purpose. The Keno panel's block
+  // of twenty on Last Draw is as large as the room its 160-unit panel leaves under its two
+  // draw lines.
+  struct BallGroup {
+    std::string screen, name, id;
+  };
+  std::vector<BallGroup> own_ball_size = {{"scr_home", "panel", "7"}};
 };
 
 struct LayoutProblem {
@@ -72,5 +92,14 @@ std::ostream& operator<<(std::ostream& out, const LayoutProblem& problem);
 
 // Every problem of a whole dump (the JSON of `dump FILE`), in layer and tree order.
 std::vector<LayoutProblem> layout_problems(const DumpNode& dump, const LayoutRules& rules = {});
+
+// Screens whose views show balls of more than one size (each view's screen is its open
+// overlay, else its scene; its balls are those of that layer).
+struct NamedView {
+  std::string name;  // for the report
+  const DumpNode* dump;
+};
+std::vector<LayoutProblem> ball_size_problems(const std::vector<NamedView>& views,
+                                              const LayoutRules& rules = {});
 
 }  // namespace testing_support

@@ -36,3 +36,15 @@ foreach(how maximised high-density)
   set_tests_properties(window_takes_the_screen_${how} PROPERTIES LABELS "window;nosanitize"
                        TIMEOUT 120 RESOURCE_LOCK xvfb)
 endforeach()
+
+# On a 2:1 and a 20:9 screen, in a window the window manager gives the whole screen: the
+# screens hang from the top edge and stand on the bottom edge, their lists between.
+foreach(size 720x1440 1080x2400)
+  add_test(NAME window_screen_edges_${size}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/screen_edges.sh $<TARGET_FILE:lumbora>
+                   $<TARGET_FILE:lumbora_check_layout>
+                   ${CMAKE_CURRENT_SOURCE_DIR}/screens/screen_edges.script
+                   ${CMAKE_CURRENT_BINARY_DIR}/window-screen-edges-${size} ${size})
+  set_tests_properties(window_screen_edges_${size} PROPERTIES LABELS "window;nosanitize"
+                       TIMEOUT 120 RESOURCE_LOCK xvfb)
+endforeach()

@@ -28,17 +28,7 @@ run=(--documents "$out/documents" --feed-base https://127.0.0.1:9 --seed 7 --scr
 
 case $how in
   maximised)
-    inside='
-      out=$1; shift
-      matchbox-window-manager -use_titlebar no >"$out/wm.log" 2>&1 &
-      wm=$!
-      sleep 0.5
-      "$@" 2>"$out/app.log"
-      rc=$?
-      kill $wm
-      exit $rc
-    '
-    xvfb-run -a -s "-screen 0 720x1440x24" bash -c "$inside" _ "$out" "${app_command[@]}" "${run[@]}" || {
+    "$(dirname "$0")/maximised.sh" 720x1440 "$out" "${app_command[@]}" "${run[@]}" || {
       echo "the app failed:"; cat "$out/app.log"; exit 1; }
     want_window='720x1440 (720x1440 pixels)'
     ;;
