@@ -41,9 +41,10 @@ endforeach()
 # screens hang from the top edge and stand on the bottom edge, their lists between.
 foreach(size 720x1440 1080x2400)
   add_test(NAME window_screen_edges_${size}
-           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/screen_edges.sh $<TARGET_FILE:lumbora>
-                   $<TARGET_FILE:lumbora_check_layout>
-                   ${CMAKE_CURRENT_SOURCE_DIR}/screens/screen_edges.script
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/screen_edges.sh
+                   "${LUMBORA_TEST_EMULATOR} $<TARGET_FILE:lumbora>"
+                   "${LUMBORA_TEST_EMULATOR} $<TARGET_FILE:lumbora_check_layout>"
+                   ${LUMBORA_RESOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/screens/screen_edges.script
                    ${CMAKE_CURRENT_BINARY_DIR}/window-screen-edges-${size} ${size})
   set_tests_properties(window_screen_edges_${size} PROPERTIES LABELS "window;nosanitize"
                        TIMEOUT 120 RESOURCE_LOCK xvfb)

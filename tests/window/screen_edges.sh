@@ -4,18 +4,20 @@
 # (320x570, centred, with letterbox margins), and every screen uses the margins: the banner
 # hangs from the screen's top edge, the tab bar stands on its bottom edge, and the headers and
 # lists take the whole height between them (the checks of lumbora-check-layout --edges).
-#   screen_edges.sh APP CHECKER SCRIPT OUT_DIR WIDTHxHEIGHT
+#   screen_edges.sh APP CHECKER RESOURCE_DIR SCRIPT OUT_DIR WIDTHxHEIGHT
+# APP and CHECKER are commands (in a cross build, the emulator and the program).
 set -euo pipefail
-app=$1 checker=$2 script=$3 out=$4 size=$5
+app=$1 checker=$2 resources=$3 script=$4 out=$5 size=$6
+read -r -a app_command <<<"$app"
+read -r -a checker_command <<<"$checker"
 width=${size%x*} height=${size#*x}
 rm -rf "$out"
 mkdir -p "$out"
 sed "s#@OUT@#$out#g" "$script" >"$out/script"
-resources=$(dirname "$app")/resources
 run=(--documents "$out/documents" --feed-base https://127.0.0.1:9 --seed 7 --language en-AU
      --script "$out/script")
 
-"$(dirname "$0")/maximised.sh" "$size" "$out" "$app" "${run[@]}" || {
+"$(dirname "$0")/maximised.sh" "$size" "$out" "${app_command[@]}" "${run[@]}" || {
   echo "the app failed:"; cat "$out/app.log"; exit 1; }
 
 grep -q "^window: \"Lumbora\", $size ($size pixels) showing $size device pixels, the window's " \
@@ -41,5 +43,5 @@ for name in sys.argv[3:]:
 print(f"display: {want}")
 sys.exit(1 if bad else 0)
 PY
-"$checker" --edges "$resources" "$out"/*.json
+"${checker_command[@]}" --edges "$resources" "$out"/*.json
 echo "ok: $size"
