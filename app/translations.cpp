@@ -52,6 +52,8 @@ const Table translations = with_save_failures({
      {"Can't Delete My Favorite Number!", "不能刪除心水組合", "不能删除心水组合"}},
     {"Favourite deleted", {"Set deleted", "已刪除心水組合", "已删除心水组合"}},
     {"Undo", {"Undo", "復原", "撤销"}},
+    {"Favourite not restored",
+     {"The set could not be brought back.", "未能復原心水組合", "未能恢复心水组合"}},
     {"No favourites",
      {"No favourite sets yet. Save one on the Checking tab.",
       "尚未保存心水組合，可在「核對」保存。", "尚未保存心水组合，可在「核对」保存。"}},

@@ -35,6 +35,7 @@ constexpr float kIconGap = 8;
 constexpr engine::Rect kLogoBox{4, 10, 52, 40};
 constexpr float kBallsLeft = 60;
 constexpr std::string_view kDeleteFailed = "Can't Delete My Favorite Number!";
+constexpr std::string_view kRestoreFailed = "Favourite not restored";
 
 // The undo bar: over the list's foot, for a few seconds after a delete.
 constexpr double kUndoMs = 5000;
@@ -166,7 +167,10 @@ void FavouriteScene::undo() {
   data::FavouriteRecord set = *std::exchange(deleted_, std::nullopt);
   auto& app = app::myapp();
   const std::optional<int64_t> key = app.db ? app.db->restore_favourite(set) : std::nullopt;
-  if (!key) return;  // the store logged why
+  if (!key) {  // the store logged why; the set stays deleted, and the player is told so
+    app.ShowAlert(app::tr(kRestoreFailed));
+    return;
+  }
   set.draw_no = *key;
   // In the store's order, wherever the rows have moved since.
   const auto at = std::find_if(sets_.begin(), sets_.end(), [&set](const data::FavouriteRecord& r) {

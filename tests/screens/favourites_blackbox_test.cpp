@@ -543,6 +543,36 @@ TEST(FavouritesScreen, AFailedDeleteKeepsTheRowAndSaysSo) {
   }
 }
 
+// An undo the store refuses (here by a trigger) leaves the set deleted and says so, in the
+// player's language: the row does not come back as though it had been restored.
+TEST(FavouritesScreen, AnUndoTheStoreRefusesLeavesTheSetDeletedAndSaysSo) {
+  const std::vector<Fav> favs = {{1, {1, 2, 3, 4, 5, 6}}, {2, {7, 8, 9, 10, 11, 12}}};
+  const struct {
+    const char* language;
+    const char* message;
+  } languages[] = {{"en-AU", "The set could not be brought back."},
+                   {"zh-Hant-TW", "未能復原心水組合"},
+                   {"zh-Hans-CN", "未能恢复心水组合"}};
+  using S = std::vector<std::string>;
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language.language);
+    const fs::path docs = documents_with(favs,
+                                         "CREATE TRIGGER refuse_insert BEFORE INSERT ON draw BEGIN "
+                                         "SELECT RAISE(ABORT, 'refused'); END;");
+    auto result = run(std::string(kToFavourites) +
+                          "tap name=btn_fav_delete#1\nwait 50\ntap name=btn_undo\nwait 50\n"
+                          "dump a.json\nquit\n",
+                      docs, {"--language", language.language});
+    const json& after = result.dump(0);
+    EXPECT_EQ(fav_numbers(after), (std::vector<S>{{"7", "8", "9", "10", "11", "12"}}));
+    const auto messages = dump_named(testing_support::dump_dialog_layer(after), "confirm_message");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ((*messages[0])["text"], language.message);
+    EXPECT_EQ(stored_sets(docs), (std::vector<std::vector<int>>{{2, 7, 8, 9, 10, 11, 12}}));
+    fs::remove_all(docs);
+  }
+}
+
 // ---- A check list over the favourites screen.
 
 TEST(CheckListOverFavourites, FadesInIsModalAndClosesToTheSameRows) {
