@@ -40,6 +40,14 @@ class WindowInput : public ::testing::Test {
     std::filesystem::remove_all(docs_);
   }
 
+  // Runs the loop, a little at a time, while `going` holds, for 20 s at most.
+  template <class Going>
+  void run_while(Going going) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (going() && std::chrono::steady_clock::now() < give_up) rt_->run_for(20);
+    EXPECT_FALSE(going()) << "still going after 20 s";
+  }
+
   // Window coordinates of a point in content units (the window shows the device's pixels
   // scaled to fit, centred).
   SDL_Point window_point(float cx, float cy) const {
@@ -218,11 +226,15 @@ TEST_F(WindowInput, AFrameIsPresentedOnlyWhenSomethingChanged) {
   EXPECT_EQ(rt_->frames_presented(), frames + 1) << "one change, one frame";
   frames = rt_->frames_presented();
 
+  // What moves is timed by the wall clock here: under an emulator a frame may take 100 ms or
+  // more, so each movement lasts long enough for several frames, and the test waits for it to
+  // end rather than for a fixed time.
   TweenOptions move;
   move.x = 200;
-  move.ms = 150;
+  move.ms = 800;
   rt_->tweens().to(box, move);
-  rt_->run_for(300);
+  run_while([&] { return box.x != 200; });
+  rt_->run_for(100);  // the frame the tween's last step is owed
   EXPECT_GE(rt_->frames_presented(), frames + 2) << "a tween moves over frames";
   EXPECT_EQ(box.x, 200);
   frames = rt_->frames_presented();
@@ -241,12 +253,12 @@ TEST_F(WindowInput, AFrameIsPresentedOnlyWhenSomethingChanged) {
   ParticleType spark;
   spark.w = spark.h = 4;
   spark.speed = 100;
-  spark.lifetime_ms = 150;
+  spark.lifetime_ms = 800;
   spark.kill_offscreen = false;
   auto& emitter = rt_->stage().add<EmitterNode>(spark, rt_->random());
   emitter.emit(3);
   rt_->run_turn();  // as the driver does after what it does to the stage
-  rt_->run_for(350);
+  run_while([&] { return !emitter.particles().empty(); });
   EXPECT_GE(rt_->frames_presented(), frames + 2);
   EXPECT_TRUE(emitter.particles().empty());
   frames = rt_->frames_presented();
@@ -261,7 +273,8 @@ TEST_F(WindowInput, AFrameIsPresentedOnlyWhenSomethingChanged) {
   };
   auto& spinner = rt_->stage().add<Spinner>();
   rt_->run_turn();
-  rt_->run_for(400);
+  run_while([&] { return spinner.left > 0; });
+  rt_->run_for(100);  // the frame its last turn is owed
   EXPECT_EQ(spinner.left, 0);
   EXPECT_GE(rt_->frames_presented(), frames + 4);
   frames = rt_->frames_presented();
