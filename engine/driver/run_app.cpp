@@ -10,6 +10,7 @@
 #include "engine/driver/options.hpp"
 #include "engine/driver/script.hpp"
 #include "engine/files/files.hpp"
+#include "engine/net/curl_library.hpp"
 #include "engine/runtime.hpp"
 
 namespace engine {
@@ -17,6 +18,8 @@ namespace engine {
 int run_app(int argc, char** argv, const AppIdentity& app,
             const std::vector<std::string>& app_settings,
             const std::function<void(Runtime&)>& start) {
+  // No other thread runs yet: the only time the environment may be changed.
+  prepare_curl_library();
   auto options = parse_options(argc, argv, app_settings);
   if (!options) return 2;
   options->app_name = app.name;

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 #include <mutex>
 
 namespace engine {
@@ -59,6 +61,14 @@ Loaded load() {
 }
 
 }  // namespace
+
+void prepare_curl_library() {
+  // libcurl's chain brings GnuTLS (through librtmp and libldap) beside OpenSSL, the TLS libcurl
+  // itself speaks. Nothing here speaks RTMP or LDAP, yet GnuTLS sets itself up as it loads,
+  // touching about 0.8 MB of its own and p11-kit's pages. Told not to, it is set up by whichever
+  // of the two ever uses it (each calls gnutls_global_init first). A value already set is kept.
+  setenv("GNUTLS_NO_IMPLICIT_INIT", "1", /*overwrite=*/0);
+}
 
 const CurlLibrary* curl_library(std::string& why) {
   static std::once_flag once;

@@ -29,4 +29,8 @@ struct CurlLibrary {
 // with the reason in `why`. Any thread.
 const CurlLibrary* curl_library(std::string& why);
 
+// Settles for the whole process how the libraries of libcurl's chain set themselves up once
+// loaded. It sets the environment: call it before any thread but the main one runs.
+void prepare_curl_library();
+
 }  // namespace engine
