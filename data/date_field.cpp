@@ -1,5 +1,6 @@
 #include "data/date_field.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <ostream>
@@ -29,34 +30,39 @@ constexpr int kShapeShift = 60;
 constexpr uint64_t kLow = (uint64_t{1} << kShapeShift) - 1;
 constexpr int kYearBits = 14, kPairBits = 7;
 
-int digit(char c) {
-  return c >= '0' && c <= '9' ? c - '0' : -1;
+// Every shape is the year's four digits, then pairs, each after one separator: pack() reads
+// them by those places.
+constexpr bool year_then_pairs(const Shape& shape) {
+  const std::string_view p = shape.pattern;
+  if (p.size() < 4 || (p.size() - 4) % 3 != 0) return false;
+  if (shape.groups != 1 + static_cast<int>((p.size() - 4) / 3)) return false;
+  for (size_t i = 0; i < p.size(); ++i)
+    if ((p[i] == 'd') != (i < 4 || (i - 4) % 3 != 0)) return false;
+  return true;
 }
+static_assert(std::all_of(kShapes.begin(), kShapes.end(), year_then_pairs));
 
 // The digits of `text` in `shape`, packed: the year in the lowest bits, each pair above it.
 std::optional<uint64_t> pack(std::string_view text, const Shape& shape) {
   if (text.size() != shape.pattern.size()) return std::nullopt;
-  uint64_t packed = 0;
-  int group = 0, in_group = 0, shift = 0;
-  uint64_t value = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || shape.pattern[i] != 'd') {
-      if (in_group > 0) {
-        packed |= value << shift;
-        shift += group == 0 ? kYearBits : kPairBits;
-        ++group;
-        in_group = 0;
-        value = 0;
-      }
-      if (i < text.size() && text[i] != shape.pattern[i]) return std::nullopt;
-      continue;
-    }
-    const int d = digit(text[i]);
-    if (d < 0) return std::nullopt;
-    value = value * 10 + static_cast<uint64_t>(d);
-    ++in_group;
+  const auto digit = [&](size_t i) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(text[i])) - '0';  // > 9: none
+  };
+  uint32_t year = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    const uint32_t d = digit(i);
+    if (d > 9) return std::nullopt;
+    year = year * 10 + d;
   }
-  return group == shape.groups ? std::optional<uint64_t>(packed) : std::nullopt;
+  uint64_t packed = year;
+  int shift = kYearBits;
+  for (size_t at = 4; at < text.size(); at += 3) {
+    const uint32_t tens = digit(at + 1), ones = digit(at + 2);
+    if (text[at] != shape.pattern[at] || tens > 9 || ones > 9) return std::nullopt;
+    packed |= uint64_t{tens * 10 + ones} << shift;
+    shift += kPairBits;
+  }
+  return packed;
 }
 
 std::string unpack(uint64_t packed, const Shape& shape) {

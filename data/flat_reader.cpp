@@ -124,7 +124,10 @@ class FlatDraws {
 
   // One record, from its opening brace; false when it stops short.
   bool record() {
-    DrawRecord& record = records_.emplace_back();
+    // Copied from an empty record: made empty in place, its hundred bytes are cleared with a
+    // `rep stos`, whose start costs about as much as reading a few of the record's fields.
+    static constexpr DrawRecord kEmpty{};
+    DrawRecord& record = records_.emplace_back(kEmpty);
     if (!take('{')) return false;
     size_t k = 0;  // the field's place in its record
     do {
@@ -228,7 +231,9 @@ class FlatDraws {
   // The same, its opening quote taken.
   bool string_rest(std::string_view& text) {
     const char* start = p_;
-    while (p_ != end_ && !kStopsString[static_cast<unsigned char>(*p_)]) ++p_;
+    const char* at = p_;  // not p_ itself: kept in a register rather than stored at every byte
+    while (at != end_ && !kStopsString[static_cast<unsigned char>(*at)]) ++at;
+    p_ = at;
     if (p_ == end_ || *p_ != '"') return false;
     text = std::string_view(start, static_cast<size_t>(p_ - start));
     ++p_;

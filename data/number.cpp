@@ -20,10 +20,10 @@ std::optional<int64_t> digits_value(std::string_view t) {
   return v;
 }
 
-// A field's code: 0 when absent, else the kind in the top two bits.
+// A field's code: 0 when absent, else the kind in the top two bits: NumberField::kPlain (the
+// value; its text is the plain form) or one of these.
 constexpr uint32_t kKindShift = 30;
 constexpr uint32_t kLow = (1u << kKindShift) - 1;
-constexpr uint32_t kPlain = 1u << kKindShift;    // the value; its text is the plain form
 constexpr uint32_t kInPlace = 2u << kKindShift;  // up to three bytes of text, the length above them
 constexpr uint32_t kInterned = 3u << kKindShift;  // an index into the process's table
 constexpr size_t kInPlaceBytes = 3;
@@ -31,11 +31,6 @@ constexpr size_t kInPlaceBytes = 3;
 std::string_view plain_form(int64_t v, char (&buffer)[24]) {
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
   return {buffer, static_cast<size_t>(end - buffer)};
-}
-
-// Any string but a plain form: kept apart from from_string, which then makes no frame.
-[[gnu::noinline]] NumberField other_string(std::string_view text) {
-  return NumberField(Number{std::string(text), digits_value(text)});
 }
 
 }  // namespace
@@ -62,22 +57,8 @@ NumberField::NumberField(const Number& n) {
   code_ = kInterned | interned::index_of(n);
 }
 
-NumberField NumberField::from_string(std::string_view text) {
-  // "0" or up to nine digits without a leading zero: below 2^30, its own plain form.
-  if (!text.empty() && text.size() <= 9 && (text.size() == 1 || text[0] != '0')) {
-    uint32_t v = 0;
-    bool digits = true;
-    for (char c : text) {
-      digits = digits && c >= '0' && c <= '9';
-      v = v * 10 + static_cast<uint32_t>(c - '0');
-    }
-    if (digits) {
-      NumberField field;
-      field.code_ = kPlain | v;
-      return field;
-    }
-  }
-  return other_string(text);
+NumberField NumberField::from_other_string(std::string_view text) {
+  return NumberField(Number{std::string(text), digits_value(text)});
 }
 
 Number NumberField::operator*() const {

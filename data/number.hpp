@@ -36,8 +36,26 @@ class NumberField {
       : NumberField(number ? NumberField(*number) : NumberField()) {}
 
   // A JSON string as delivered, with its value by Number::from_text's rule; built without a
-  // Number for the plain forms a feed sends.
-  static NumberField from_string(std::string_view text);
+  // Number for the plain forms a feed sends (here, where a reader's loop sees it whole).
+  static NumberField from_string(std::string_view text) {
+    // "0" or up to nine digits without a leading zero: below 2^30, its own plain form.
+    const size_t n = text.size();
+    if (n - 1 < 9 && (n == 1 || text[0] != '0')) {
+      uint32_t v = 0;
+      bool digits = true;
+      for (char c : text) {
+        const uint32_t d = static_cast<uint32_t>(static_cast<unsigned char>(c)) - '0';
+        digits = digits && d < 10;
+        v = v * 10 + d;
+      }
+      if (digits) {
+        NumberField field;
+        field.code_ = kPlain | v;
+        return field;
+      }
+    }
+    return from_other_string(text);
+  }
 
   bool has_value() const { return code_ != 0; }
   explicit operator bool() const { return has_value(); }
@@ -76,6 +94,12 @@ class NumberField {
   bool operator==(const NumberField&) const = default;
 
  private:
+  // A field's code: 0 when absent, else the kind in the top two bits (number.cpp has the
+  // others).
+  static constexpr uint32_t kPlain = 1u << 30;  // the value; its text is the plain form
+  // Any string but a plain form: apart from from_string, which then makes no frame.
+  [[gnu::noinline]] static NumberField from_other_string(std::string_view text);
+
   uint32_t code_ = 0;
 };
 static_assert(sizeof(NumberField) == 4);
