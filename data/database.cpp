@@ -1,12 +1,11 @@
 #include "data/database.hpp"
 
-#include <sqlite3.h>
-
 #include <array>
 #include <cstring>
 #include <set>
 
 #include "data/cache.hpp"
+#include "data/sqlite_library.hpp"
 #include "engine/core/log.hpp"
 
 namespace data {
@@ -25,46 +24,57 @@ constexpr const char* kSelect = "select * from draw;";
 constexpr int kBusyMs = 3000;  // another connection writing: wait this long for it
 constexpr const char* kDelete = "delete from draw where draw_no = :draw_no;";
 
+// SQLite's functions. Each way in below (Database::open, check_database, open_favourites) has
+// loaded the library first and goes no further when it cannot be.
+const SqliteLibrary& sqlite() {
+  std::string why;
+  return *sqlite_library(why);
+}
+
 // A prepared statement, finalised when it goes.
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
-  ~Statement() { sqlite3_finalize(stmt); }
+  ~Statement() { sqlite().finalize(stmt); }
 };
 
 void log_failure(sqlite3* db, const char* what) {
-  engine::log(std::string("favourites: ") + what + " failed: " + sqlite3_errmsg(db));
+  engine::log(std::string("favourites: ") + what + " failed: " + sqlite().errmsg(db));
 }
 
 bool prepare(sqlite3* db, const char* sql, Statement& s, const char* what) {
-  if (sqlite3_prepare_v2(db, sql, -1, &s.stmt, nullptr) == SQLITE_OK) return true;
+  if (sqlite().prepare_v2(db, sql, -1, &s.stmt, nullptr) == SQLITE_OK) return true;
   log_failure(db, what);
   return false;
 }
 
 bool bind_int(sqlite3_stmt* stmt, const std::string& name, int64_t value) {
-  int index = sqlite3_bind_parameter_index(stmt, name.c_str());
-  return index > 0 && sqlite3_bind_int64(stmt, index, value) == SQLITE_OK;
+  int index = sqlite().bind_parameter_index(stmt, name.c_str());
+  return index > 0 && sqlite().bind_int64(stmt, index, value) == SQLITE_OK;
 }
 
 }  // namespace
 
 std::unique_ptr<Database> Database::open(const std::filesystem::path& file) {
+  if (std::string why; !sqlite_library(why)) {
+    engine::log("favourites: cannot open " + file.string() + ": " + why);
+    return nullptr;
+  }
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  int rc = sqlite().open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) {
     engine::log("favourites: cannot open " + file.string() + ": " +
-                (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
-    sqlite3_close(db);
+                (db ? sqlite().errmsg(db) : sqlite().errstr(rc)));
+    sqlite().close(db);
     return nullptr;
   }
   // Another instance of the app may be writing the same file: a statement waits for it a
   // little rather than fail at once with "database is locked".
-  sqlite3_busy_timeout(db, kBusyMs);
+  sqlite().busy_timeout(db, kBusyMs);
   return std::unique_ptr<Database>(new Database(db));
 }
 
 Database::~Database() {
-  sqlite3_close(db_);
+  sqlite().close(db_);
 }
 
 bool Database::save_favourite(int draw_type, std::span<const int> numbers) {
@@ -75,7 +85,7 @@ bool Database::save_favourite(int draw_type, std::span<const int> numbers) {
   for (size_t i = 0; i < numbers.size(); ++i)
     bound = bound && bind_int(s.stmt, ":no" + std::to_string(i + 1), numbers[i]);
   if (!bound) return false;
-  if (sqlite3_step(s.stmt) != SQLITE_DONE) {
+  if (sqlite().step(s.stmt) != SQLITE_DONE) {
     log_failure(db_, "save");
     return false;
   }
@@ -92,10 +102,10 @@ std::optional<int64_t> Database::restore_favourite(const FavouriteRecord& set) {
       if (set.no[i]) bound = bound && bind_int(s.stmt, ":no" + std::to_string(i + 1), *set.no[i]);
     }
     if (!bound) return std::nullopt;
-    const int rc = sqlite3_step(s.stmt);
-    if (rc == SQLITE_DONE) return same_key ? set.draw_no : sqlite3_last_insert_rowid(db_);
+    const int rc = sqlite().step(s.stmt);
+    if (rc == SQLITE_DONE) return same_key ? set.draw_no : sqlite().last_insert_rowid(db_);
     // Its key taken meanwhile (by a set saved since, in another run): under a new one.
-    if (!same_key || sqlite3_extended_errcode(db_) != SQLITE_CONSTRAINT_PRIMARYKEY) {
+    if (!same_key || sqlite().extended_errcode(db_) != SQLITE_CONSTRAINT_PRIMARYKEY) {
       log_failure(db_, "restore");
       return std::nullopt;
     }
@@ -107,15 +117,15 @@ std::vector<FavouriteRecord> Database::list_favourites() {
   std::vector<FavouriteRecord> rows;
   Statement s;
   if (!prepare(db_, kSelect, s, "list")) return rows;
-  const int columns = sqlite3_column_count(s.stmt);
+  const int columns = sqlite().column_count(s.stmt);
   int rc;
-  while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+  while ((rc = sqlite().step(s.stmt)) == SQLITE_ROW) {
     FavouriteRecord row;
     for (int c = 0; c < columns; ++c) {
-      std::string_view name = sqlite3_column_name(s.stmt, c);
-      int type = sqlite3_column_type(s.stmt, c);
+      std::string_view name = sqlite().column_name(s.stmt, c);
+      int type = sqlite().column_type(s.stmt, c);
       bool is_number = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
-      int64_t value = sqlite3_column_int64(s.stmt, c);
+      int64_t value = sqlite().column_int64(s.stmt, c);
       if (name == "draw_no") {
         row.draw_no = value;
       } else if (name == "draw_type") {
@@ -136,7 +146,7 @@ bool Database::delete_favourite(int64_t draw_no) {
   Statement s;
   if (!prepare(db_, kDelete, s, "delete")) return false;
   if (!bind_int(s.stmt, ":draw_no", draw_no)) return false;
-  if (sqlite3_step(s.stmt) != SQLITE_DONE) {
+  if (sqlite().step(s.stmt) != SQLITE_DONE) {
     log_failure(db_, "delete");
     return false;
   }
@@ -177,31 +187,31 @@ bool means_damaged(int rc) {
 
 DatabaseCheck verdict(int rc, sqlite3* db) {
   return {means_damaged(rc) ? DatabaseCheck::Verdict::damaged : DatabaseCheck::Verdict::unavailable,
-          db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+          db ? sqlite().errmsg(db) : sqlite().errstr(rc)};
 }
 
 // The columns `draw` has: SQLITE_DONE once they are read, else the error that stopped it.
 int draw_columns(sqlite3* db, std::set<std::string>& names) {
   Statement s;
   int rc =
-      sqlite3_prepare_v2(db, "select name from pragma_table_info('draw');", -1, &s.stmt, nullptr);
+      sqlite().prepare_v2(db, "select name from pragma_table_info('draw');", -1, &s.stmt, nullptr);
   if (rc != SQLITE_OK) return rc;
-  while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
-    if (const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0)))
+  while ((rc = sqlite().step(s.stmt)) == SQLITE_ROW) {
+    if (const auto* name = reinterpret_cast<const char*>(sqlite().column_text(s.stmt, 0)))
       names.insert(name);
   }
   return rc;
 }
 
 DatabaseCheck check_open(sqlite3* db) {
-  sqlite3_busy_timeout(db, kCheckBusyMs);
+  sqlite().busy_timeout(db, kCheckBusyMs);
   {
     Statement s;
-    int rc = sqlite3_prepare_v2(db, "pragma quick_check;", -1, &s.stmt, nullptr);
+    int rc = sqlite().prepare_v2(db, "pragma quick_check;", -1, &s.stmt, nullptr);
     if (rc != SQLITE_OK) return verdict(rc, db);
     std::string problems;
-    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+    while ((rc = sqlite().step(s.stmt)) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite().column_text(s.stmt, 0));
       const std::string line = text ? text : "";
       if (line != "ok") problems += (problems.empty() ? "" : "; ") + line;
     }
@@ -271,7 +281,7 @@ std::optional<std::filesystem::path> move_database_aside(const std::filesystem::
 // SQLite names a database's journal after it (db.sqlite-journal) and refuses a path longer
 // than its limit: a database whose journal's path is longer opens, and then fails every write.
 bool too_long_for_sqlite(const std::filesystem::path& file) {
-  const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  const sqlite3_vfs* vfs = sqlite().vfs_find(nullptr);
   std::error_code ec;
   const std::filesystem::path full = std::filesystem::absolute(file, ec);
   const size_t journal = (ec ? file : full).native().size() + std::strlen(kJournalSuffixes[0]);
@@ -283,11 +293,11 @@ bool too_long_for_sqlite(const std::filesystem::path& file) {
 // at again inside the transaction: another instance may have added them meanwhile.
 bool add_columns(sqlite3* db, std::string& reason) {
   auto fail = [&] {
-    reason = sqlite3_errmsg(db);
-    sqlite3_exec(db, "rollback;", nullptr, nullptr, nullptr);
+    reason = sqlite().errmsg(db);
+    sqlite().exec(db, "rollback;", nullptr, nullptr, nullptr);
     return false;
   };
-  if (sqlite3_exec(db, "begin immediate;", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+  if (sqlite().exec(db, "begin immediate;", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
   std::set<std::string> present;
   if (draw_columns(db, present) != SQLITE_DONE) return fail();
   std::string sql;
@@ -295,7 +305,7 @@ bool add_columns(sqlite3* db, std::string& reason) {
     if (!present.contains(c.name))
       sql += std::string("alter table draw add column ") + c.name + " " + c.type + ";";
   sql += "commit;";
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+  if (sqlite().exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
   return true;
 }
 
@@ -309,10 +319,11 @@ DatabaseCheck check_database(const std::filesystem::path& file) {
     return {DatabaseCheck::Verdict::unavailable, ec ? ec.message() : "missing"};
   if (status.type() != std::filesystem::file_type::regular)
     return {DatabaseCheck::Verdict::unavailable, "not a regular file"};
+  if (std::string why; !sqlite_library(why)) return {DatabaseCheck::Verdict::unavailable, why};
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  const int rc = sqlite().open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   DatabaseCheck check = rc == SQLITE_OK ? check_open(db) : verdict(rc, db);
-  sqlite3_close(db);
+  sqlite().close(db);
   return check;
 }
 
@@ -321,11 +332,15 @@ OpenedFavourites open_favourites(const engine::Folders& folders) {
   const std::filesystem::path file = folders.documents / kFileName;
   // Start-up has seeded it already; a file still missing has no seed to come from.
   if (!engine::exists_at(file)) return opened;
+  if (std::string why; !sqlite_library(why)) {
+    engine::log("favourites: " + why + "; db.sqlite not opened");
+    return opened;
+  }
   if (too_long_for_sqlite(file)) {
     engine::log(
         "favourites: the path of db.sqlite is too long for SQLite (its journal's would "
         "pass " +
-        std::to_string(sqlite3_vfs_find(nullptr)->mxPathname) +
+        std::to_string(sqlite().vfs_find(nullptr)->mxPathname) +
         " bytes): every save would fail; not opened");
     return opened;
   }

@@ -53,12 +53,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# dpkg-shlibdeps names the libraries the binary links. The app loads two more itself, so they
-# are named by hand: libcurl once it goes online, and fontconfig to find a system face for a
-# character its own font lacks (odd feed data), which Noto Sans CJK most often has. Without a
-# font of its own it draws in the system's Noto Sans CJK.
+# dpkg-shlibdeps names the libraries the binary links. The app loads three more itself, so they
+# are named by hand: SQLite once its first frame is out, libcurl once it goes online, and
+# fontconfig to find a system face for a character its own font lacks (odd feed data), which
+# Noto Sans CJK most often has. Without a font of its own it draws in the system's Noto Sans CJK.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libfontconfig1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlite3-0, libcurl4, libfontconfig1")
 if(TARGET lumbora_font)
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-noto-cjk")
 else()

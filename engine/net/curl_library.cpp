@@ -1,10 +1,8 @@
 #include "engine/net/curl_library.hpp"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 
-#include <mutex>
+#include "engine/core/shared_library.hpp"
 
 namespace engine {
 namespace {
@@ -12,45 +10,33 @@ namespace {
 // The ABI's name: the one the build's headers describe.
 constexpr const char* kSoname = "libcurl.so.4";
 
-struct Loaded {
-  CurlLibrary functions{};
-  bool ok = false;
-  std::string why;
-};
-
-template <class F>
-bool find(void* handle, const char* name, F& out, std::string& why) {
-  out = reinterpret_cast<F>(dlsym(handle, name));
-  if (!out && why.empty()) why = std::string("libcurl has no ") + name;
-  return out != nullptr;
-}
+using Loaded = LoadedLibrary<CurlLibrary>;
 
 Loaded load() {
   Loaded l;
   // Never closed: libcurl keeps process-wide state once set up.
-  void* handle = dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* error = dlerror();
-    l.why = std::string("cannot load ") + kSoname + (error ? std::string(": ") + error : "");
-    return l;
-  }
+  void* handle = open_shared_library(kSoname, l.why);
+  if (!handle) return l;
+  const auto find = [&](const char* name, auto& out) {
+    return find_function(handle, kSoname, name, out, l.why);
+  };
   CurlLibrary& f = l.functions;
   decltype(&::curl_global_init) global_init = nullptr;
-  bool ok = find(handle, "curl_global_init", global_init, l.why);
-  ok = find(handle, "curl_multi_init", f.multi_init, l.why) && ok;
-  ok = find(handle, "curl_multi_cleanup", f.multi_cleanup, l.why) && ok;
-  ok = find(handle, "curl_multi_add_handle", f.multi_add_handle, l.why) && ok;
-  ok = find(handle, "curl_multi_remove_handle", f.multi_remove_handle, l.why) && ok;
-  ok = find(handle, "curl_multi_perform", f.multi_perform, l.why) && ok;
-  ok = find(handle, "curl_multi_poll", f.multi_poll, l.why) && ok;
-  ok = find(handle, "curl_multi_wakeup", f.multi_wakeup, l.why) && ok;
-  ok = find(handle, "curl_multi_info_read", f.multi_info_read, l.why) && ok;
-  ok = find(handle, "curl_multi_strerror", f.multi_strerror, l.why) && ok;
-  ok = find(handle, "curl_easy_init", f.easy_init, l.why) && ok;
-  ok = find(handle, "curl_easy_cleanup", f.easy_cleanup, l.why) && ok;
-  ok = find(handle, "curl_easy_setopt", f.easy_setopt, l.why) && ok;
-  ok = find(handle, "curl_easy_getinfo", f.easy_getinfo, l.why) && ok;
-  ok = find(handle, "curl_easy_strerror", f.easy_strerror, l.why) && ok;
+  bool ok = find("curl_global_init", global_init);
+  ok = find("curl_multi_init", f.multi_init) && ok;
+  ok = find("curl_multi_cleanup", f.multi_cleanup) && ok;
+  ok = find("curl_multi_add_handle", f.multi_add_handle) && ok;
+  ok = find("curl_multi_remove_handle", f.multi_remove_handle) && ok;
+  ok = find("curl_multi_perform", f.multi_perform) && ok;
+  ok = find("curl_multi_poll", f.multi_poll) && ok;
+  ok = find("curl_multi_wakeup", f.multi_wakeup) && ok;
+  ok = find("curl_multi_info_read", f.multi_info_read) && ok;
+  ok = find("curl_multi_strerror", f.multi_strerror) && ok;
+  ok = find("curl_easy_init", f.easy_init) && ok;
+  ok = find("curl_easy_cleanup", f.easy_cleanup) && ok;
+  ok = find("curl_easy_setopt", f.easy_setopt) && ok;
+  ok = find("curl_easy_getinfo", f.easy_getinfo) && ok;
+  ok = find("curl_easy_strerror", f.easy_strerror) && ok;
   if (!ok) return l;
   if (const CURLcode rc = global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
     l.why = "libcurl could not be set up (code " + std::to_string(rc) + ")";
@@ -71,11 +57,7 @@ void prepare_curl_library() {
 }
 
 const CurlLibrary* curl_library(std::string& why) {
-  static std::once_flag once;
-  static Loaded loaded;
-  std::call_once(once, [] { loaded = load(); });
-  if (!loaded.ok) why = loaded.why;
-  return loaded.ok ? &loaded.functions : nullptr;
+  return load_once<CurlLibrary, load>(why);
 }
 
 }  // namespace engine

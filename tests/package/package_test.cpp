@@ -82,8 +82,8 @@ TEST_F(Package, LintianReportsNoError) {
 
 // The architecture is the build's (a cross build packages for its processor), and the
 // dependencies name every library the app uses: those dpkg-shlibdeps finds in the binary (in
-// a cross build, from the sysroot's own package database), and libcurl and fontconfig, which
-// the app loads itself.
+// a cross build, from the sysroot's own package database), and SQLite, libcurl and fontconfig,
+// which the app loads itself.
 TEST_F(Package, NamesItsArchitectureAndEveryLibraryTheAppUses) {
   EXPECT_EQ(field("Architecture"), LUMBORA_DEB_ARCH);
   EXPECT_EQ(field("Version"), LUMBORA_VERSION);
