@@ -147,6 +147,8 @@ class FlatDraws {
         }
       }
       ++k;
+      if (NumberField* field = number_slot(record, slot); field && plain_number_rest(*field))
+        continue;
       std::string_view text;
       if (!string_rest(text) || (slot != kNowhere && text.size() > kMaxShownFieldBytes))
         return false;
@@ -237,6 +239,24 @@ class FlatDraws {
     if (p_ == end_ || *p_ != '"') return false;
     text = std::string_view(start, static_cast<size_t>(p_ - start));
     ++p_;
+    return true;
+  }
+
+  // A number field's string, its opening quote taken, when it is a plain form (most are a
+  // draw's small numbers): its value is read in the pass that finds its closing quote. False,
+  // with nothing taken, for any other text, which string_rest then reads.
+  bool plain_number_rest(NumberField& field) {
+    const char* const last = end_ - p_ > 9 ? p_ + 9 : end_;
+    const char* at = p_;
+    uint32_t value = 0;
+    for (; at != last; ++at) {
+      const uint32_t d = static_cast<uint32_t>(static_cast<unsigned char>(*at)) - '0';
+      if (d > 9) break;
+      value = value * 10 + d;
+    }
+    if (at == end_ || *at != '"' || at == p_ || (at - p_ > 1 && *p_ == '0')) return false;
+    field = NumberField::from_plain_value(value);
+    p_ = at + 1;
     return true;
   }
 

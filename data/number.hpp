@@ -48,13 +48,16 @@ class NumberField {
         digits = digits && d < 10;
         v = v * 10 + d;
       }
-      if (digits) {
-        NumberField field;
-        field.code_ = kPlain | v;
-        return field;
-      }
+      if (digits) return from_plain_value(v);
     }
     return from_other_string(text);
+  }
+  // What from_string makes of a plain form ("0", or up to nine digits without a leading zero)
+  // with this value: for a reader that has read the digits itself.
+  static NumberField from_plain_value(uint32_t value) {
+    NumberField field;
+    field.code_ = kPlain | value;
+    return field;
   }
 
   bool has_value() const { return code_ != 0; }
