@@ -48,13 +48,22 @@ std::vector<float> tab_widths(const std::vector<float>& need, float width) {
   return out;
 }
 
-bool fits_evenly(const std::vector<float>& need, float width) {
-  const float share = width / static_cast<float>(std::max<size_t>(1, need.size()));
-  return std::all_of(need.begin(), need.end(), [share](float w) { return w <= share; });
-}
-
 void set_size(const std::vector<TextNode*>& labels, float size) {
   for (TextNode* label : labels) label->set_font_size(size);
+}
+
+// Whether every label fits an even share of `width` at `size`. Measuring a label at a new size
+// is what costs (its glyphs are loaded at that size), so the labels are tried widest first and
+// the rest are left at their old size once one does not fit: the longest label alone rules out
+// most sizes.
+bool fits_evenly_at(std::vector<TextNode*> labels, float size, float width) {
+  const float share = width / static_cast<float>(std::max<size_t>(1, labels.size()));
+  std::stable_sort(labels.begin(), labels.end(),
+                   [](const TextNode* a, const TextNode* b) { return a->w > b->w; });
+  return std::all_of(labels.begin(), labels.end(), [size, share](TextNode* label) {
+    label->set_font_size(size);
+    return label->w + 2 * kLabelMargin <= share;
+  });
 }
 }  // namespace
 
@@ -84,11 +93,9 @@ TabBar::TabBar(std::vector<TabOptions> tabs, float width, float height, float ic
 // is left; only where even that cannot fit are the labels drawn smaller still.
 void TabBar::lay_out(float width, float height, float icon_size) {
   float size = kLabelSize;
-  set_size(labels_, size);
-  while (size - kSizeStep >= kMinLabelSize - 0.001f && !fits_evenly(needs(labels_), width)) {
+  while (!fits_evenly_at(labels_, size, width) && size - kSizeStep >= kMinLabelSize - 0.001f)
     size -= kSizeStep;
-    set_size(labels_, size);
-  }
+  set_size(labels_, size);
   std::vector<float> widths = tab_widths(needs(labels_), width);
   while (widths.empty() && size > 1) {
     size -= kSizeStep;
