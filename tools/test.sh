@@ -37,6 +37,16 @@ unset ASAN_OPTIONS UBSAN_OPTIONS
 
 tools/fuzz.sh "$fuzz_seconds"
 
-# The arm64 build (a sysroot of Debian's arm64 packages, Debian's cross compilers) and every
-# test again under qemu's user-mode emulation, its package's included (build-arm64/).
-tools/cross-test.sh arm64
+# The arm64 build (a sysroot of Debian's arm64 packages, Debian's cross compilers) and the
+# tests again under qemu's user-mode emulation, its package's included (build-arm64/). Every
+# test runs there, but the tour's layout check, about nine minutes of processor time under
+# emulation over its seven devices and three languages, runs on a sample of them: the iPhone 5
+# in each language and the 20:9 phone in English (the layout code is the same on both
+# processors, and the native build checks every device and language). --long, and
+# tools/cross-test.sh arm64 alone, run it on all of them.
+if $long; then
+  tools/cross-test.sh arm64
+else
+  tools/cross-test.sh arm64 -- \
+    -E 'TourLayout\..*/(iphone4|ipad|android_phone|android_tablet|720x1440)_|TourLayout\..*/1080x2400_zh'
+fi
