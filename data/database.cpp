@@ -25,10 +25,14 @@ constexpr int kBusyMs = 3000;  // another connection writing: wait this long for
 constexpr const char* kDelete = "delete from draw where draw_no = :draw_no;";
 
 // SQLite's functions. Each way in below (Database::open, check_database, open_favourites) has
-// loaded the library first and goes no further when it cannot be.
+// loaded the library first and goes no further when it cannot be. They are looked up once:
+// a list of many sets calls them for every column of every row.
 const SqliteLibrary& sqlite() {
-  std::string why;
-  return *sqlite_library(why);
+  static const SqliteLibrary* const library = [] {
+    std::string why;
+    return sqlite_library(why);
+  }();
+  return *library;
 }
 
 // A prepared statement, finalised when it goes.
