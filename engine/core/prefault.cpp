@@ -8,8 +8,7 @@
 namespace engine {
 
 void prefault(void* block, size_t bytes) {
-  constexpr size_t kFrom = 1 << 20;
-  if (!block || bytes < kFrom) return;
+  if (!block || bytes < kPrefaultFrom) return;
   const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
   const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);

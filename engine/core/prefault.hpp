@@ -9,5 +9,6 @@ namespace engine {
 // Blocks under a megabyte are left alone. A kernel without MADV_POPULATE_WRITE (before Linux
 // 5.14) refuses the call, and the pages then come one fault at a time.
 void prefault(void* block, size_t bytes);
+constexpr size_t kPrefaultFrom = size_t{1} << 20;  // the least block prefault maps in
 
 }  // namespace engine

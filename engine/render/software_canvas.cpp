@@ -1,18 +1,43 @@
 #include "engine/render/software_canvas.hpp"
 
 #include <SDL.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <string>
+#include <system_error>
 
 #include "engine/core/log.hpp"
+#include "engine/core/prefault.hpp"
+#include "engine/core/threads.hpp"
 
 namespace engine::render {
 
 SoftwareCanvas::SoftwareCanvas(int pixel_w, int pixel_h) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   const int w = std::max(pixel_w, 1), h = std::max(pixel_h, 1);
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  // The pixels are our own zeroed pages, mapped in on a thread beside this one while the app
+  // starts. Left to SDL, the first writes of the first frame faulted them in a page at a time,
+  // which was a good part of a headless run's time to that frame.
+  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  void* pixels = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pixels != MAP_FAILED) {
+    surface_ =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) {
+      pixels_ = pixels;
+      pixel_bytes_ = bytes;
+      try {
+        if (bytes >= kPrefaultFrom)
+          mapping_in_ = start_beside([pixels, bytes] { prefault(pixels, bytes); });
+      } catch (const std::system_error&) {
+        // No thread to be had: the pages come as the first frame writes them.
+      }
+    } else {
+      ::munmap(pixels, bytes);
+    }
+  }
+  if (!surface_) surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) {
     log("render: cannot make a " + std::to_string(w) + "x" + std::to_string(h) +
         " surface: " + SDL_GetError());
@@ -27,9 +52,11 @@ SoftwareCanvas::SoftwareCanvas(int pixel_w, int pixel_h) {
 }
 
 SoftwareCanvas::~SoftwareCanvas() {
+  if (mapping_in_.joinable()) mapping_in_.join();
   renderer_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (surface_) SDL_FreeSurface(surface_);
+  if (pixels_) ::munmap(pixels_, pixel_bytes_);
 }
 
 int SoftwareCanvas::width() const {
@@ -40,6 +67,7 @@ int SoftwareCanvas::height() const {
 }
 
 void SoftwareCanvas::draw(const Group& stage, const Display& display, Color background) {
+  if (mapping_in_.joinable()) mapping_in_.join();
   if (renderer_) renderer_->draw(stage, display, background);
 }
 

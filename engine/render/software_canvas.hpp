@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "engine/core/geometry.hpp"
 #include "engine/render/png.hpp"
@@ -30,6 +32,9 @@ class SoftwareCanvas {
 
  private:
   SDL_Surface* surface_ = nullptr;
+  void* pixels_ = nullptr;  // the surface's pixels where they are ours (mapped), else SDL's
+  size_t pixel_bytes_ = 0;
+  std::thread mapping_in_;  // maps in the pixels' pages; joined before the first draw
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
 };
