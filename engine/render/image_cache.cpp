@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/log.hpp"
+#include "engine/core/threads.hpp"
 
 namespace engine::render {
 
@@ -23,12 +24,62 @@ std::string with_suffix(std::string_view path, std::string_view suffix) {
   return out;
 }
 
+// The images of one read ahead, shared by the drawing thread and the reading one: each is
+// read by whichever thread comes to it first, and the other waits for it if it needs it.
+struct ImageCache::Ahead {
+  enum class State { Waiting, Reading, Read, Taken };
+  struct Item {
+    std::string path;  // not changed once the thread has started: read without the mutex
+    State state = State::Waiting;
+    SDL_Surface* surface = nullptr;
+    std::string file;
+    std::vector<std::string> complaints;  // logged by the drawing thread as it takes the item
+  };
+  std::string suffix;
+  std::vector<Item> items;
+  std::mutex mutex;
+  std::condition_variable read;  // an item is Read
+  bool stop = false;             // the frame is over: the thread begins no other item
+  std::thread thread;
+
+  Item* find(std::string_view path, std::string_view in_suffix) {
+    if (in_suffix != suffix) return nullptr;
+    for (Item& item : items)
+      if (item.path == path) return &item;
+    return nullptr;
+  }
+
+  // Reads item i, which the caller has just marked Reading under `lock`.
+  void read_item(const ImageCache& cache, size_t i, std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    std::string file;
+    std::vector<std::string> complaints;
+    SDL_Surface* surface = cache.read_noting(items[i].path, suffix, &file, &complaints);
+    lock.lock();
+    Item& item = items[i];
+    item.surface = surface;
+    item.file = std::move(file);
+    item.complaints = std::move(complaints);
+    item.state = State::Read;
+    read.notify_all();
+  }
+};
+
+ImageCache::ImageCache(SDL_Renderer* sdl) : sdl_(sdl) {}
+
 ImageCache::~ImageCache() {
   clear();
   if (placeholder_) SDL_DestroyTexture(placeholder_);
 }
 
+void ImageCache::set_resource_dir(std::filesystem::path dir) {
+  end_read_ahead();
+  resource_dir_ = std::move(dir);
+  clear();
+}
+
 void ImageCache::clear() {
+  end_read_ahead();
   for (auto& [path, image] : images_) {
     if (image.texture) SDL_DestroyTexture(image.texture);
   }
@@ -41,8 +92,80 @@ const ImageCache::Image& ImageCache::get(std::string_view path, std::string_view
     suffix_ = std::string(suffix);
   }
   if (auto it = images_.find(path); it != images_.end()) return it->second;
-  Image image = load(path, suffix);
+  Image image;
+  if (Ahead::Item* item = ahead_ ? ahead_->find(path, suffix) : nullptr) {
+    Ahead& a = *ahead_;
+    std::unique_lock lock(a.mutex);
+    if (item->state == Ahead::State::Waiting) {
+      item->state = Ahead::State::Reading;
+      a.read_item(*this, static_cast<size_t>(item - a.items.data()), lock);
+    } else {
+      a.read.wait(lock, [item] { return item->state == Ahead::State::Read; });
+    }
+    item->state = Ahead::State::Taken;
+    lock.unlock();
+    for (const std::string& line : item->complaints) log(line);
+    image = make_texture(item->surface, item->file, path);
+  } else {
+    image = load(path, suffix);
+  }
   return images_.emplace(std::string(path), image).first->second;
+}
+
+bool ImageCache::has(std::string_view path, std::string_view suffix) const {
+  return suffix == suffix_ && images_.find(path) != images_.end();
+}
+
+void ImageCache::read_ahead(std::vector<std::string> paths, std::string_view suffix) {
+  end_read_ahead();
+  if (suffix != suffix_) {
+    clear();
+    suffix_ = std::string(suffix);
+  }
+  std::erase_if(paths, [&](const std::string& p) { return has(p, suffix); });
+  if (paths.size() < 2) return;
+  // Started here, on one thread: from then on SDL_image's PNG reader keeps its state on the
+  // stack of whichever thread calls it.
+  IMG_Init(IMG_INIT_PNG);
+  auto a = std::make_unique<Ahead>();
+  a->suffix = std::string(suffix);
+  a->items.resize(paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) a->items[i].path = std::move(paths[i]);
+  try {
+    a->thread = start_beside([this, a = a.get()] {
+      std::unique_lock lock(a->mutex);
+      for (size_t i = 0; i < a->items.size() && !a->stop; ++i) {
+        if (a->items[i].state != Ahead::State::Waiting) continue;
+        a->items[i].state = Ahead::State::Reading;
+        a->read_item(*this, i, lock);
+      }
+      lock.unlock();
+      // What SDL keeps for this thread (the last error of a file it could not read) goes with
+      // it: SDL frees that itself only for threads it started.
+      SDL_TLSCleanup();
+    });
+  } catch (const std::system_error&) {
+    // No second thread to be had: `get` reads each itself, as it would have.
+    return;
+  }
+  ahead_ = std::move(a);
+}
+
+void ImageCache::end_read_ahead() {
+  if (!ahead_) return;
+  std::unique_ptr<Ahead> a = std::move(ahead_);
+  {
+    std::lock_guard lock(a->mutex);
+    a->stop = true;
+  }
+  if (a->thread.joinable()) a->thread.join();
+  // Read but not drawn this frame (the frame was cut short, or a clip hid them): kept, as
+  // the next frame that shows them would have read them.
+  for (Ahead::Item& item : a->items) {
+    if (item.state != Ahead::State::Read) continue;
+    for (const std::string& line : item.complaints) log(line);
+    images_.emplace(item.path, make_texture(item.surface, item.file, item.path));
+  }
 }
 
 namespace {
@@ -54,18 +177,26 @@ bool is_svg_name(std::string_view file) {
   return ext == ".svg";
 }
 
+// Logged, or kept for the caller to log when `complaints` is given.
+void complain(std::string what, std::vector<std::string>* complaints) {
+  if (complaints)
+    complaints->push_back(std::move(what));
+  else
+    log(what);
+}
+
 // Reads a raster image; SVG is refused whatever the file is called, because SDL_image's SVG
 // reader drops texts.
-SDL_Surface* read_raster(const std::filesystem::path& file) {
+SDL_Surface* read_raster(const std::filesystem::path& file, std::vector<std::string>* complaints) {
   SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
   if (!rw) return nullptr;
   if (IMG_isSVG(rw)) {
     SDL_RWclose(rw);
-    log("image: refusing SVG " + file.string());
+    complain("image: refusing SVG " + file.string(), complaints);
     return nullptr;
   }
   SDL_Surface* surface = IMG_Load_RW(rw, 1);
-  if (!surface) log("image: cannot read " + file.string() + ": " + IMG_GetError());
+  if (!surface) complain("image: cannot read " + file.string() + ": " + IMG_GetError(), complaints);
   return surface;
 }
 
@@ -73,6 +204,12 @@ SDL_Surface* read_raster(const std::filesystem::path& file) {
 
 SDL_Surface* ImageCache::read(std::string_view path, std::string_view suffix,
                               std::string* file_read) const {
+  return read_noting(path, suffix, file_read, nullptr);
+}
+
+SDL_Surface* ImageCache::read_noting(std::string_view path, std::string_view suffix,
+                                     std::string* file_read,
+                                     std::vector<std::string>* complaints) const {
   if (path.empty() || is_svg_name(path)) return nullptr;
   std::filesystem::path named(path);
   const std::filesystem::path base = named.is_absolute() ? std::filesystem::path() : resource_dir_;
@@ -83,7 +220,7 @@ SDL_Surface* ImageCache::read(std::string_view path, std::string_view suffix,
     const std::filesystem::path file = base / with_suffix(path, order[i]);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) continue;
-    if (SDL_Surface* surface = read_raster(file)) {
+    if (SDL_Surface* surface = read_raster(file, complaints)) {
       if (file_read) *file_read = file.string();
       return surface;
     }
@@ -92,9 +229,15 @@ SDL_Surface* ImageCache::read(std::string_view path, std::string_view suffix,
 }
 
 ImageCache::Image ImageCache::load(std::string_view path, std::string_view suffix) {
-  Image image;
   std::string file;
-  if (SDL_Surface* surface = read(path, suffix, &file)) {
+  SDL_Surface* surface = read(path, suffix, &file);
+  return make_texture(surface, file, path);
+}
+
+ImageCache::Image ImageCache::make_texture(SDL_Surface* surface, const std::string& file,
+                                           std::string_view path) {
+  Image image;
+  if (surface) {
     image.texture = SDL_CreateTextureFromSurface(sdl_, surface);
     SDL_FreeSurface(surface);
     if (image.texture) {

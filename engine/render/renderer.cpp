@@ -171,6 +171,10 @@ struct Renderer::Impl {
   uint64_t frame = 0;
   SDL_Rect clip{0, 0, 0, 0};
   bool clipping = false;
+  // The stage being drawn, and whether this frame has looked ahead for images to read.
+  const Group* stage = nullptr;
+  bool looked_ahead = false;
+  std::vector<std::string> ahead_paths;
 
   explicit Impl(SDL_Renderer* r) : sdl(r), images(r) {}
   ~Impl() {
@@ -402,6 +406,7 @@ struct Renderer::Impl {
     const float s = f.scale();
     const float W = f.axis_aligned() ? std::round(f.tx + w * s) - std::round(f.tx) : w * s;
     const float H = f.axis_aligned() ? std::round(f.ty + h * s) - std::round(f.ty) : h * s;
+    if (!looked_ahead && !images.has(path, suffix)) look_ahead();
     const ImageCache::Image& img = images.get(path, suffix);
     SDL_Texture* tex = img.texture ? img.texture : images.placeholder();
     if (!tex) return;
@@ -482,6 +487,30 @@ struct Renderer::Impl {
   }
 
   // --- the tree ---
+
+  // At the frame's first image not at hand: every image the frame will draw that is not at
+  // hand either, in the order they come, to be read beside this thread while it draws.
+  void look_ahead() {
+    looked_ahead = true;
+    if (!stage) return;
+    ahead_paths.clear();
+    gather_images(*stage, 1);
+    images.read_ahead(ahead_paths, suffix);
+  }
+
+  // The tree walked as `node` walks it (clips aside: what a clip hides is read all the same).
+  void gather_images(const Node& n, float parent_alpha) {
+    if (!n.visible) return;
+    const float alpha = parent_alpha * n.alpha;
+    if (alpha <= 0 || n.scale == 0) return;
+    if (const auto* g = dynamic_cast<const Group*>(&n)) {
+      for (const auto& child : g->children()) gather_images(*child, alpha);
+    } else if (const auto* img = dynamic_cast<const ImageNode*>(&n)) {
+      if (!images.has(img->path, suffix) &&
+          std::find(ahead_paths.begin(), ahead_paths.end(), img->path) == ahead_paths.end())
+        ahead_paths.push_back(img->path);
+    }
+  }
 
   void node(const Node& n, const Frame& parent, float parent_alpha) {
     if (!n.visible) return;
@@ -579,7 +608,11 @@ void Renderer::draw(const Group& stage, const Display& display, Color background
   screen.a = display.pixels_per_unit();
   screen.tx = display.ox() * screen.a;
   screen.ty = display.oy() * screen.a;
+  d.stage = &stage;
+  d.looked_ahead = false;
   d.node(stage, screen, 1);
+  d.images.end_read_ahead();
+  d.stage = nullptr;
   SDL_RenderFlush(d.sdl);
   d.trim_text_cache();
 }

@@ -140,6 +140,44 @@ TEST_F(RenderImage, BrokenAndSvgFilesAreRefusedWithoutACrash) {
   }
 }
 
+// A frame of many new images reads them beside the drawing thread: each must still land in
+// its own place, the broken one be logged once, and what a clip hides is not drawn.
+TEST_F(RenderImage, AFrameOfManyNewImagesDrawsEachInItsPlace) {
+  constexpr int kCells = 25;  // a 5×5 grid of 20-unit cells
+  for (int i = 0; i < kCells; ++i)
+    write_png("images/c" + std::to_string(i) + ".png", 10 * i, 250 - 10 * i, 7 * i);
+  std::ofstream(dir_ / "images/broken.png") << "not a png at all";
+  write_png("images/hidden.png", 255, 255, 255);
+  Canvas canvas(100, 100, 100, 100);
+  canvas.renderer().set_resource_dir(dir_);
+  Group stage;
+  for (int i = 0; i < kCells; ++i)
+    add_image(stage, "images/c" + std::to_string(i) + ".png", 20.0f * (i % 5), 20.0f * (i / 5), 20);
+  add_image(stage, "images/broken.png", 0, 0, 1);
+  auto& clipped = stage.add<Group>();
+  clipped.clip = Rect{0, 0, 0, 0};
+  add_image(clipped, "images/hidden.png", 0, 0, 20);
+  canvas.draw(stage);
+
+  for (int i = 0; i < kCells; ++i) {
+    SCOPED_TRACE(i);
+    const auto p = canvas.at(20 * (i % 5) + 10, 20 * (i / 5) + 10);
+    EXPECT_EQ(p.r, 10 * i);
+    EXPECT_EQ(p.g, 250 - 10 * i);
+    EXPECT_EQ(p.b, 7 * i);
+  }
+  EXPECT_EQ(count_log("image: cannot read"), 1);
+  EXPECT_EQ(count_log("image: missing images/broken.png"), 1);
+  // The hidden one is kept if it was read in time.
+  const size_t images = canvas.renderer().image_count();
+  EXPECT_GE(images, kCells + 1u);
+  EXPECT_LE(images, kCells + 2u);
+  // The next frame reads nothing again, and logs nothing again.
+  canvas.draw(stage);
+  EXPECT_EQ(count_log("image: missing"), 1);
+  EXPECT_EQ(canvas.renderer().image_count(), images);
+}
+
 TEST_F(RenderImage, AdditiveBlendAddsToWhatIsBelow) {
   write_png("images/grey.png", 100, 100, 100);
   Canvas canvas(100, 100, 100, 100);
