@@ -48,24 +48,39 @@ std::vector<float> tab_widths(const std::vector<float>& need, float width) {
   return out;
 }
 
-void set_size(const std::vector<TextNode*>& labels, float size) {
-  for (TextNode* label : labels) label->set_font_size(size);
+// The characters of a text: the longest label has the most, near enough to try it first.
+size_t characters(std::string_view utf8) {
+  return static_cast<size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+}  // namespace
+
+// Gives a label its text at `size` (the first time it is needed) and measures it there.
+void TabBar::measure(size_t i, float size) {
+  labels_[i]->set_font_size(size);
+  labels_[i]->set_text(tabs_[i].label);
+}
+
+void TabBar::set_size(float size) {
+  for (size_t i = 0; i < labels_.size(); ++i) measure(i, size);
 }
 
 // Whether every label fits an even share of `width` at `size`. Measuring a label at a new size
-// is what costs (its glyphs are loaded at that size), so the labels are tried widest first and
-// the rest are left at their old size once one does not fit: the longest label alone rules out
-// most sizes.
-bool fits_evenly_at(std::vector<TextNode*> labels, float size, float width) {
-  const float share = width / static_cast<float>(std::max<size_t>(1, labels.size()));
-  std::stable_sort(labels.begin(), labels.end(),
-                   [](const TextNode* a, const TextNode* b) { return a->w > b->w; });
-  return std::all_of(labels.begin(), labels.end(), [size, share](TextNode* label) {
-    label->set_font_size(size);
-    return label->w + 2 * kLabelMargin <= share;
+// is what costs (its glyphs are loaded at that size), so the labels are tried longest first and
+// the rest are left unmeasured at that size once one does not fit: the longest label alone
+// rules out most sizes.
+bool TabBar::fits_evenly_at(float size, float width) {
+  const float share = width / static_cast<float>(std::max<size_t>(1, labels_.size()));
+  std::vector<size_t> order(labels_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+    return characters(tabs_[a].label) > characters(tabs_[b].label);
+  });
+  return std::all_of(order.begin(), order.end(), [&](size_t i) {
+    measure(i, size);
+    return labels_[i]->w + 2 * kLabelMargin <= share;
   });
 }
-}  // namespace
 
 TabBar::TabBar(std::vector<TabOptions> tabs, float width, float height, float icon_size)
     : tabs_(std::move(tabs)) {
@@ -78,7 +93,8 @@ TabBar::TabBar(std::vector<TabOptions> tabs, float width, float height, float ic
     tab.name = "tab";
     tab.id = std::to_string(i);
     images_.push_back(&tab.add<ImageNode>(tabs_[i].image, icon_size, icon_size));
-    labels_.push_back(&tab.add<TextNode>(tabs_[i].label, kLabelSize, kLabel));
+    // Its text is given as the size is chosen: only the sizes tried are measured.
+    labels_.push_back(&tab.add<TextNode>("", kLabelSize, kLabel));
     tab.on_touch = [this, i](const TouchEvent& ev) {
       if (ev.phase == TouchPhase::Began) press(i);
       return true;
@@ -93,13 +109,13 @@ TabBar::TabBar(std::vector<TabOptions> tabs, float width, float height, float ic
 // is left; only where even that cannot fit are the labels drawn smaller still.
 void TabBar::lay_out(float width, float height, float icon_size) {
   float size = kLabelSize;
-  while (!fits_evenly_at(labels_, size, width) && size - kSizeStep >= kMinLabelSize - 0.001f)
+  while (!fits_evenly_at(size, width) && size - kSizeStep >= kMinLabelSize - 0.001f)
     size -= kSizeStep;
-  set_size(labels_, size);
+  set_size(size);
   std::vector<float> widths = tab_widths(needs(labels_), width);
   while (widths.empty() && size > 1) {
     size -= kSizeStep;
-    set_size(labels_, size);
+    set_size(size);
     widths = tab_widths(needs(labels_), width);
   }
   if (widths.empty()) widths.assign(labels_.size(), width / static_cast<float>(labels_.size()));
