@@ -54,7 +54,9 @@ common=(--headless --exit-after-first-frame --device iphone5 --seed 7 --feed-bas
 
 # The floor opens the very font the app picked (the app says which in its log: the face it
 # ships) and a PNG of the loading scene's size; a second floor opens the face of the whole
-# collection that face is cut from, as the app did before it shipped its own.
+# collection that face is cut from, as the app did before it shipped its own; a third maps its
+# surface's pages in one call, as the app maps its canvas (there beside start-up), and is
+# printed as a figure beside the goals.
 font_line=$("$app" "${common[@]}" --documents "$work/probe" 2>&1 | grep -m1 '^font: .*(.*, face [0-9]*)' || true)
 if [[ $font_line =~ \((.*),\ face\ ([0-9]+)\) ]]; then
   font=${BASH_REMATCH[1]}
@@ -78,6 +80,7 @@ echo "== launch to first frame: $runs interleaved rounds (median ms, peak reside
 "$timer" --runs "$runs" \
   --case floor -- "$floor" --font "$font" --face "$face" --png "$png" \
   --case floor-collection -- "$floor" --font "$collection" --face 3 --png "$png" \
+  --case floor-mapped -- "$floor" --font "$font" --face "$face" --png "$png" --mapped \
   --case fresh -- "$app" "${common[@]}" --documents @FRESH@ \
   --case warm -- "$app" "${common[@]}" --documents "$work/warm" \
   --case last-draw -- "$app" "${common[@]}" --documents "$work/warm-last" \
@@ -110,6 +113,15 @@ ratio_goal "first frame, fresh documents, against the floor opening the whole co
   "$(field fresh first_ms)" "$(field floor-collection first_ms)" 1.0 ms
 ratio_goal "first frame, warm documents, against the floor opening the whole collection" \
   "$(field warm first_ms)" "$(field floor-collection first_ms)" 1.0 ms
+ratio_figure() {  # WHAT VALUE BASE UNIT
+  awk -v what="$1" -v v="$2" -v b="$3" -v unit="$4" 'BEGIN {
+    printf "figure %s: %.1f %s against %.1f %s = %.2fx\n", what, v, unit, b, unit, v / b
+  }' >>"$goals"
+}
+ratio_figure "first frame, fresh documents, against the floor mapping its surface in one call" \
+  "$(field fresh first_ms)" "$(field floor-mapped first_ms)" ms
+ratio_figure "first frame, warm documents, against the floor mapping its surface in one call" \
+  "$(field warm first_ms)" "$(field floor-mapped first_ms)" ms
 limit_goal "peak memory to the first frame, fresh documents (floor $(mib "$(field floor rss_kib)") MiB)" \
   "$(mib "$(field fresh rss_kib)")" 27 MiB
 limit_goal "peak memory to the first frame, warm documents" "$(mib "$(field warm rss_kib)")" 27 MiB

@@ -2,12 +2,15 @@
 // font, loads one PNG and presents one frame of the device's size the way the app does
 // (headless: SDL's software renderer drawing into a surface in memory; --window: a window
 // with SDL's default renderer drawing into a device-sized target shown zoomed), then prints
-// "first frame: N ms after start" on standard error and ends.
+// "first frame: N ms after start" on standard error and ends. With --mapped, the headless
+// surface's pixels are pages it maps in with one call (as the app maps its own, there on a
+// second thread), rather than SDL's, which the first frame faults in a page at a time.
 //
-//   lumbora-floor --font FILE [--face N] --png FILE [--pixels WxH] [--window]
+//   lumbora-floor --font FILE [--face N] --png FILE [--pixels WxH] [--window | --mapped]
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <sys/mman.h>
 
 #include <chrono>
 #include <cstdio>
@@ -26,8 +29,9 @@ int64_t steady_us() {
 const int64_t g_program_start_us = steady_us();
 
 int usage() {
-  std::fprintf(
-      stderr, "usage: lumbora-floor --font FILE [--face N] --png FILE [--pixels WxH] [--window]\n");
+  std::fprintf(stderr,
+               "usage: lumbora-floor --font FILE [--face N] --png FILE [--pixels WxH] [--window | "
+               "--mapped]\n");
   return 2;
 }
 
@@ -37,7 +41,7 @@ int main(int argc, char** argv) {
   const char* font_file = nullptr;
   const char* png_file = nullptr;
   int face = 0, w = 640, h = 1136;
-  bool window = false;
+  bool window = false, mapped = false;
   for (int i = 1; i < argc; ++i) {
     const bool has_value = i + 1 < argc;
     if (!std::strcmp(argv[i], "--font") && has_value) {
@@ -50,11 +54,13 @@ int main(int argc, char** argv) {
       if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return usage();
     } else if (!std::strcmp(argv[i], "--window")) {
       window = true;
+    } else if (!std::strcmp(argv[i], "--mapped")) {
+      mapped = true;
     } else {
       return usage();
     }
   }
-  if (!font_file || !png_file) return usage();
+  if (!font_file || !png_file || (window && mapped)) return usage();
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_Window* win = nullptr;
@@ -71,7 +77,13 @@ int main(int argc, char** argv) {
     target = sdl ? SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)
                  : nullptr;
   } else {
-    screen = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    void* pixels = mapped ? ::mmap(nullptr, static_cast<size_t>(w) * h * 4, PROT_READ | PROT_WRITE,
+                                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)
+                          : MAP_FAILED;
+    screen =
+        pixels != MAP_FAILED
+            ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888)
+            : SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     sdl = screen ? SDL_CreateSoftwareRenderer(screen) : nullptr;
   }
   if (!sdl || (window && !target)) {
