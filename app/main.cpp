@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
   // itself, glibc raises that threshold to the largest block freed so far, and the megabytes
   // that follow (a start with years of draws) land in the heap, where freed room stays ours.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // The threads beside the main one (the network's, the image reader's, the cache readers')
+  // allocate little and seldom at once. Left to itself, glibc gives each its own arena, which
+  // keeps a few hundred KiB of what it once held: one heap for all keeps that out.
+  mallopt(M_ARENA_MAX, 1);
 #endif
   engine::install_stop_signals();
   return engine::run_app(argc, argv,
