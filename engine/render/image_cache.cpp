@@ -49,6 +49,12 @@ struct ImageCache::Ahead {
     return nullptr;
   }
 
+  // An item read, made a texture of `cache`, with what reading it would have logged.
+  static Image take(ImageCache& cache, Item& item) {
+    for (const std::string& line : item.complaints) log(line);
+    return cache.make_texture(item.surface, item.file, item.path);
+  }
+
   // Reads item i, which the caller has just marked Reading under `lock`.
   void read_item(const ImageCache& cache, size_t i, std::unique_lock<std::mutex>& lock) {
     lock.unlock();
@@ -86,11 +92,14 @@ void ImageCache::clear() {
   images_.clear();
 }
 
+void ImageCache::use_suffix(std::string_view suffix) {
+  if (suffix == suffix_) return;
+  clear();
+  suffix_ = std::string(suffix);
+}
+
 const ImageCache::Image& ImageCache::get(std::string_view path, std::string_view suffix) {
-  if (suffix != suffix_) {
-    clear();
-    suffix_ = std::string(suffix);
-  }
+  use_suffix(suffix);
   if (auto it = images_.find(path); it != images_.end()) return it->second;
   Image image;
   if (Ahead::Item* item = ahead_ ? ahead_->find(path, suffix) : nullptr) {
@@ -104,8 +113,7 @@ const ImageCache::Image& ImageCache::get(std::string_view path, std::string_view
     }
     item->state = Ahead::State::Taken;
     lock.unlock();
-    for (const std::string& line : item->complaints) log(line);
-    image = make_texture(item->surface, item->file, path);
+    image = Ahead::take(*this, *item);
   } else {
     image = load(path, suffix);
   }
@@ -118,11 +126,7 @@ bool ImageCache::has(std::string_view path, std::string_view suffix) const {
 
 void ImageCache::read_ahead(std::vector<std::string> paths, std::string_view suffix) {
   end_read_ahead();
-  if (suffix != suffix_) {
-    clear();
-    suffix_ = std::string(suffix);
-  }
-  std::erase_if(paths, [&](const std::string& p) { return has(p, suffix); });
+  use_suffix(suffix);
   if (paths.size() < 2) return;
   // Started here, on one thread: from then on SDL_image's PNG reader keeps its state on the
   // stack of whichever thread calls it.
@@ -162,9 +166,7 @@ void ImageCache::end_read_ahead() {
   // Read but not drawn this frame (the frame was cut short, or a clip hid them): kept, as
   // the next frame that shows them would have read them.
   for (Ahead::Item& item : a->items) {
-    if (item.state != Ahead::State::Read) continue;
-    for (const std::string& line : item.complaints) log(line);
-    images_.emplace(item.path, make_texture(item.surface, item.file, item.path));
+    if (item.state == Ahead::State::Read) images_.emplace(item.path, Ahead::take(*this, item));
   }
 }
 

@@ -41,8 +41,9 @@ class ImageCache {
   const Image& get(std::string_view path, std::string_view suffix);
   // Whether `get` has `path` at hand (loaded, or known to be missing).
   bool has(std::string_view path, std::string_view suffix) const;
-  // Starts reading `paths` (not yet at hand, in the order they will be asked for) beside this
-  // thread. Fewer than two are left to `get`: one alone gains nothing from a second thread.
+  // Starts reading `paths` (each once and not yet at hand, in the order they will be asked
+  // for) beside this thread. Fewer than two are left to `get`: one alone gains nothing from a
+  // second thread.
   void read_ahead(std::vector<std::string> paths, std::string_view suffix);
   // Waits for the reading thread, and keeps what it read that no `get` has taken. Also done
   // by every call that empties the cache, and by the destructor.
@@ -60,6 +61,8 @@ class ImageCache {
   struct Ahead;
   Image load(std::string_view path, std::string_view suffix);
   Image make_texture(SDL_Surface* surface, const std::string& file, std::string_view path);
+  // A change of suffix empties the cache.
+  void use_suffix(std::string_view suffix);
   // `read`, keeping what it would log in `complaints` when given (the reading thread's).
   SDL_Surface* read_noting(std::string_view path, std::string_view suffix, std::string* file_read,
                            std::vector<std::string>* complaints) const;

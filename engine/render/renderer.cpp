@@ -174,7 +174,6 @@ struct Renderer::Impl {
   // The stage being drawn, and whether this frame has looked ahead for images to read.
   const Group* stage = nullptr;
   bool looked_ahead = false;
-  std::vector<std::string> ahead_paths;
 
   explicit Impl(SDL_Renderer* r) : sdl(r), images(r) {}
   ~Impl() {
@@ -493,22 +492,22 @@ struct Renderer::Impl {
   void look_ahead() {
     looked_ahead = true;
     if (!stage) return;
-    ahead_paths.clear();
-    gather_images(*stage, 1);
-    images.read_ahead(ahead_paths, suffix);
+    std::vector<std::string> paths;
+    gather_images(*stage, 1, paths);
+    images.read_ahead(std::move(paths), suffix);
   }
 
   // The tree walked as `node` walks it (clips aside: what a clip hides is read all the same).
-  void gather_images(const Node& n, float parent_alpha) {
+  void gather_images(const Node& n, float parent_alpha, std::vector<std::string>& paths) {
     if (!n.visible) return;
     const float alpha = parent_alpha * n.alpha;
     if (alpha <= 0 || n.scale == 0) return;
     if (const auto* g = dynamic_cast<const Group*>(&n)) {
-      for (const auto& child : g->children()) gather_images(*child, alpha);
+      for (const auto& child : g->children()) gather_images(*child, alpha, paths);
     } else if (const auto* img = dynamic_cast<const ImageNode*>(&n)) {
       if (!images.has(img->path, suffix) &&
-          std::find(ahead_paths.begin(), ahead_paths.end(), img->path) == ahead_paths.end())
-        ahead_paths.push_back(img->path);
+          std::find(paths.begin(), paths.end(), img->path) == paths.end())
+        paths.push_back(img->path);
     }
   }
 

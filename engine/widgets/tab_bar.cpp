@@ -4,6 +4,7 @@
 
 #include "engine/display/layout.hpp"
 #include "engine/input/touch.hpp"
+#include "engine/render/utf8.hpp"
 
 namespace engine {
 namespace {
@@ -50,8 +51,10 @@ std::vector<float> tab_widths(const std::vector<float>& need, float width) {
 
 // The characters of a text: the longest label has the most, near enough to try it first.
 size_t characters(std::string_view utf8) {
-  return static_cast<size_t>(
-      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  size_t n = 0;
+  char32_t c = 0;
+  for (size_t i = 0; i < utf8.size(); i += render::utf8_next(utf8, i, c)) ++n;
+  return n;
 }
 }  // namespace
 
@@ -66,16 +69,11 @@ void TabBar::set_size(float size) {
 }
 
 // Whether every label fits an even share of `width` at `size`. Measuring a label at a new size
-// is what costs (its glyphs are loaded at that size), so the labels are tried longest first and
-// the rest are left unmeasured at that size once one does not fit: the longest label alone
-// rules out most sizes.
-bool TabBar::fits_evenly_at(float size, float width) {
+// is what costs (its glyphs are loaded at that size), so the labels are tried in `order`,
+// longest first, and the rest are left unmeasured at that size once one does not fit: the
+// longest label alone rules out most sizes.
+bool TabBar::fits_evenly_at(const std::vector<size_t>& order, float size, float width) {
   const float share = width / static_cast<float>(std::max<size_t>(1, labels_.size()));
-  std::vector<size_t> order(labels_.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
-    return characters(tabs_[a].label) > characters(tabs_[b].label);
-  });
   return std::all_of(order.begin(), order.end(), [&](size_t i) {
     measure(i, size);
     return labels_[i]->w + 2 * kLabelMargin <= share;
@@ -108,8 +106,13 @@ TabBar::TabBar(std::vector<TabOptions> tabs, float width, float height, float ic
 // least size and the tabs of the labels that need more are widened, the others sharing what
 // is left; only where even that cannot fit are the labels drawn smaller still.
 void TabBar::lay_out(float width, float height, float icon_size) {
+  std::vector<size_t> order(labels_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+    return characters(tabs_[a].label) > characters(tabs_[b].label);
+  });
   float size = kLabelSize;
-  while (!fits_evenly_at(size, width) && size - kSizeStep >= kMinLabelSize - 0.001f)
+  while (!fits_evenly_at(order, size, width) && size - kSizeStep >= kMinLabelSize - 0.001f)
     size -= kSizeStep;
   set_size(size);
   std::vector<float> widths = tab_widths(needs(labels_), width);

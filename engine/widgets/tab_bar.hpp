@@ -41,7 +41,7 @@ class TabBar : public Group {
   void lay_out(float width, float height, float icon_size);
   void measure(size_t label, float size);
   void set_size(float size);
-  bool fits_evenly_at(float size, float width);
+  bool fits_evenly_at(const std::vector<size_t>& order, float size, float width);
   std::vector<TabOptions> tabs_;
   std::vector<ImageNode*> images_;
   std::vector<TextNode*> labels_;
